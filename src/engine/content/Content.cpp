@@ -1,0 +1,757 @@
+#include "engine/content/Content.h"
+
+#include <cstdio>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "engine/content/Fields.h"
+#include "engine/core/Assert.h"
+#include "engine/core/Transform.h"
+
+namespace engine {
+
+using nlohmann::json;
+
+namespace {
+
+std::string Describe(const json& j) {
+    std::string text = j.dump();
+    if (text.size() > 40) text = text.substr(0, 37) + "...";
+    return text;
+}
+
+std::string Escape(std::string_view key) {
+    // JSON pointer escaping of one reference token.
+    std::string out;
+    for (char c : key) {
+        if (c == '~') {
+            out += "~0";
+        } else if (c == '/') {
+            out += "~1";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+bool ReadFloats(const json& j, float* out, std::size_t n) {
+    if (!j.is_array() || j.size() != n) return false;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!j[i].is_number()) return false;
+        out[i] = j[i].get<float>();
+    }
+    return true;
+}
+
+std::string IndexPath(const GameObject& object, const GameObject& root) {
+    std::vector<int> indices;
+    for (const GameObject* at = &object; at && at != &root; at = at->Parent()) indices.push_back(at->SiblingIndex());
+    std::string path;
+    for (auto it = indices.rbegin(); it != indices.rend(); ++it) {
+        if (!path.empty()) path += '/';
+        path += std::to_string(*it);
+    }
+    return path;
+}
+
+GameObject* FollowIndexPath(GameObject* root, std::string_view path) {
+    GameObject* at = root;
+    while (at && !path.empty()) {
+        std::size_t slash = path.find('/');
+        std::string part(path.substr(0, slash));
+        int index = std::atoi(part.c_str());
+        at = index >= 0 && index < at->ChildCount() ? at->Child(index) : nullptr;
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    }
+    return at;
+}
+
+}  // namespace
+
+// A reference read from content, waiting for its copy to be complete.
+struct PendingRef {
+    RefBinding binding;
+    json value;
+    std::string where;  // "file: pointer"
+};
+
+struct Content::ResolveScope {
+    GameObject* root = nullptr;               // a template copy's root
+    std::vector<GameObject*> sceneRoots;      // or a scene's top-level objects
+    std::vector<GameObject*> externals;       // targets outside a cloned subtree
+    std::vector<PendingRef> refs;
+    std::vector<std::string>* errors = nullptr;
+};
+
+namespace {
+
+// Applies a component's JSON object to its fields, checking each value's type.
+class JsonReader final : public FieldVisitor {
+public:
+    JsonReader(const json& fields, std::string where, std::vector<PendingRef>& refs, std::vector<std::string>& errors)
+        : m_fields(fields), m_where(std::move(where)), m_refs(refs), m_errors(errors) {}
+
+    void Finish(std::string_view typeName) {
+        if (!m_fields.is_object()) return;
+        for (auto it = m_fields.begin(); it != m_fields.end(); ++it) {
+            if (it.key() == "type" || m_seen.contains(it.key())) continue;
+            std::string known;
+            for (const std::string& name : m_names) known += (known.empty() ? "" : ", ") + name;
+            m_errors.push_back(m_where + "/" + Escape(it.key()) + ": unknown field of " + std::string(typeName) +
+                               " (fields: " + (known.empty() ? "none" : known) + ")");
+        }
+    }
+
+    void Field(std::string_view name, bool& v) override {
+        if (const json* j = Take(name)) j->is_boolean() ? void(v = j->get<bool>()) : Fail(name, "true or false", *j);
+    }
+    void Field(std::string_view name, int& v) override {
+        if (const json* j = Take(name)) {
+            if (j->is_number_integer() && j->get<long long>() >= INT32_MIN && j->get<long long>() <= INT32_MAX) {
+                v = j->get<int>();
+            } else {
+                Fail(name, "a whole number", *j);
+            }
+        }
+    }
+    void Field(std::string_view name, float& v) override {
+        if (const json* j = Take(name)) j->is_number() ? void(v = j->get<float>()) : Fail(name, "a number", *j);
+    }
+    void Field(std::string_view name, std::string& v) override {
+        if (const json* j = Take(name)) j->is_string() ? void(v = j->get<std::string>()) : Fail(name, "a text", *j);
+    }
+    void Field(std::string_view name, glm::vec2& v) override { Vector(name, &v.x, 2, "two numbers [x, y]"); }
+    void Field(std::string_view name, glm::vec3& v) override { Vector(name, &v.x, 3, "three numbers [x, y, z]"); }
+    void Field(std::string_view name, glm::vec4& v) override {
+        const json* j = Take(name);
+        if (!j) return;
+        glm::vec4 c(1.0f);
+        if (ReadFloats(*j, &c.x, 4) || ReadFloats(*j, &c.x, 3)) {
+            v = c;
+        } else {
+            Fail(name, "a colour [r, g, b] or [r, g, b, a]", *j);
+        }
+    }
+    void Field(std::string_view name, glm::quat& v) override {
+        glm::vec3 euler;
+        const json* j = Take(name);
+        if (!j) return;
+        if (ReadFloats(*j, &euler.x, 3)) {
+            v = Transform::FromEuler(euler);
+        } else {
+            Fail(name, "Euler angles in degrees [x, y, z]", *j);
+        }
+    }
+    void Field(std::string_view name, std::vector<int>& v) override {
+        List(name, v, "a list of whole numbers", [](const json& e, int& out) {
+            if (!e.is_number_integer()) return false;
+            out = e.get<int>();
+            return true;
+        });
+    }
+    void Field(std::string_view name, std::vector<float>& v) override {
+        List(name, v, "a list of numbers", [](const json& e, float& out) {
+            if (!e.is_number()) return false;
+            out = e.get<float>();
+            return true;
+        });
+    }
+    void Field(std::string_view name, std::vector<std::string>& v) override {
+        List(name, v, "a list of texts", [](const json& e, std::string& out) {
+            if (!e.is_string()) return false;
+            out = e.get<std::string>();
+            return true;
+        });
+    }
+    void Field(std::string_view name, std::vector<glm::vec3>& v) override {
+        List(name, v, "a list of [x, y, z]", [](const json& e, glm::vec3& out) { return ReadFloats(e, &out.x, 3); });
+    }
+    void Field(std::string_view name, std::vector<glm::vec4>& v) override {
+        List(name, v, "a list of colours [r, g, b, a]", [](const json& e, glm::vec4& out) {
+            out = glm::vec4(1.0f);
+            return ReadFloats(e, &out.x, 4) || ReadFloats(e, &out.x, 3);
+        });
+    }
+    void RefField(std::string_view name, RefBinding binding) override {
+        const json* j = Take(name);
+        if (!j) return;
+        if (!IsRefValue(*j)) return Fail(name, "a path of child names, or null", *j);
+        m_refs.push_back({std::move(binding), *j, m_where + "/" + Escape(name)});
+    }
+    void RefListField(std::string_view name, std::function<std::size_t()>, std::function<RefBinding(std::size_t)> at,
+                      std::function<void(std::size_t)> resize) override {
+        const json* j = Take(name);
+        if (!j) return;
+        if (!j->is_array()) return Fail(name, "a list of paths", *j);
+        for (const json& e : *j) {
+            if (!IsRefValue(e)) return Fail(name, "a list of paths (texts or null)", *j);
+        }
+        resize(j->size());
+        for (std::size_t i = 0; i < j->size(); ++i) {
+            m_refs.push_back({at(i), (*j)[i], m_where + "/" + Escape(name) + "/" + std::to_string(i)});
+        }
+    }
+
+private:
+    const json& m_fields;
+    std::string m_where;
+    std::vector<PendingRef>& m_refs;
+    std::vector<std::string>& m_errors;
+    std::set<std::string, std::less<>> m_seen;
+    std::vector<std::string> m_names;
+
+    static bool IsRefValue(const json& j) {
+        return j.is_null() || j.is_string() || (j.is_object() && (j.contains("index") || j.contains("external")));
+    }
+
+    const json* Take(std::string_view name) {
+        m_names.emplace_back(name);
+        if (!m_fields.is_object()) return nullptr;
+        auto it = m_fields.find(name);
+        if (it == m_fields.end()) return nullptr;
+        m_seen.emplace(name);
+        return &*it;
+    }
+    void Fail(std::string_view name, std::string_view expected, const json& got) {
+        m_errors.push_back(m_where + "/" + Escape(name) + ": expected " + std::string(expected) + ", got " +
+                           Describe(got));
+    }
+    void Vector(std::string_view name, float* out, std::size_t n, std::string_view expected) {
+        const json* j = Take(name);
+        if (!j) return;
+        float tmp[4];
+        if (ReadFloats(*j, tmp, n)) {
+            for (std::size_t i = 0; i < n; ++i) out[i] = tmp[i];
+        } else {
+            Fail(name, expected, *j);
+        }
+    }
+    template <typename T, typename F>
+    void List(std::string_view name, std::vector<T>& v, std::string_view expected, F read) {
+        const json* j = Take(name);
+        if (!j) return;
+        if (!j->is_array()) return Fail(name, expected, *j);
+        std::vector<T> out(j->size());
+        for (std::size_t i = 0; i < j->size(); ++i) {
+            if (!read((*j)[i], out[i])) return Fail(name, expected, *j);
+        }
+        v = std::move(out);
+    }
+};
+
+// Writes a live component's fields as JSON, for copying. References inside the copied subtree become
+// index paths; others are kept as they are through the externals table.
+class JsonWriter final : public FieldVisitor {
+public:
+    JsonWriter(json& out, const GameObject& root, std::vector<GameObject*>& externals)
+        : m_out(out), m_root(root), m_externals(externals) {}
+
+    void Field(std::string_view name, bool& v) override { m_out[std::string(name)] = v; }
+    void Field(std::string_view name, int& v) override { m_out[std::string(name)] = v; }
+    void Field(std::string_view name, float& v) override { m_out[std::string(name)] = v; }
+    void Field(std::string_view name, std::string& v) override { m_out[std::string(name)] = v; }
+    void Field(std::string_view name, glm::vec2& v) override { m_out[std::string(name)] = {v.x, v.y}; }
+    void Field(std::string_view name, glm::vec3& v) override { m_out[std::string(name)] = {v.x, v.y, v.z}; }
+    void Field(std::string_view name, glm::vec4& v) override { m_out[std::string(name)] = {v.x, v.y, v.z, v.w}; }
+    void Field(std::string_view name, glm::quat& v) override {
+        glm::vec3 e = Transform::ToEuler(v);
+        m_out[std::string(name)] = {e.x, e.y, e.z};
+    }
+    void Field(std::string_view name, std::vector<int>& v) override { m_out[std::string(name)] = v; }
+    void Field(std::string_view name, std::vector<float>& v) override { m_out[std::string(name)] = v; }
+    void Field(std::string_view name, std::vector<std::string>& v) override { m_out[std::string(name)] = v; }
+    void Field(std::string_view name, std::vector<glm::vec3>& v) override {
+        json list = json::array();
+        for (const glm::vec3& p : v) list.push_back({p.x, p.y, p.z});
+        m_out[std::string(name)] = list;
+    }
+    void Field(std::string_view name, std::vector<glm::vec4>& v) override {
+        json list = json::array();
+        for (const glm::vec4& c : v) list.push_back({c.x, c.y, c.z, c.w});
+        m_out[std::string(name)] = list;
+    }
+    void RefField(std::string_view name, RefBinding binding) override { m_out[std::string(name)] = Write(binding); }
+    void RefListField(std::string_view name, std::function<std::size_t()> size, std::function<RefBinding(std::size_t)> at,
+                      std::function<void(std::size_t)>) override {
+        json list = json::array();
+        for (std::size_t i = 0, n = size(); i < n; ++i) list.push_back(Write(at(i)));
+        m_out[std::string(name)] = list;
+    }
+
+private:
+    json& m_out;
+    const GameObject& m_root;
+    std::vector<GameObject*>& m_externals;
+
+    json Write(const RefBinding& binding) {
+        GameObject* target = binding.get();
+        if (!target) return nullptr;
+        if (target == &m_root || target->IsDescendantOf(m_root)) return json{{"index", IndexPath(*target, m_root)}};
+        m_externals.push_back(target);
+        return json{{"external", m_externals.size() - 1}};
+    }
+};
+
+}  // namespace
+
+Content::Content(std::filesystem::path assetsRoot, const ComponentRegistry& registry)
+    : m_root(std::move(assetsRoot)), m_registry(registry) {
+    m_sink = [](std::string_view message) {
+        std::fprintf(stderr, "pipeskate: %.*s\n", static_cast<int>(message.size()), message.data());
+    };
+}
+
+void Content::Report(std::string message) {
+    if (m_sink) m_sink(message);
+}
+
+void Content::ClearCache() {
+    m_templates.clear();
+    m_scenes.clear();
+    m_data.clear();
+}
+
+std::optional<std::filesystem::path> Content::Resolve(std::string_view resourcePath, std::string_view extension,
+                                                      std::string* error) const {
+    auto refuse = [&](std::string_view why) -> std::optional<std::filesystem::path> {
+        if (error) *error = "resource path \"" + std::string(resourcePath) + "\" refused: " + std::string(why);
+        return std::nullopt;
+    };
+    if (resourcePath.empty()) return refuse("empty");
+    if (resourcePath.front() == '/') return refuse("absolute paths are not allowed");
+    if (resourcePath.find('\\') != std::string_view::npos) return refuse("backslashes are not allowed");
+    if (resourcePath.find('\0') != std::string_view::npos) return refuse("contains a NUL byte");
+    std::string_view rest = resourcePath;
+    while (!rest.empty()) {
+        std::size_t slash = rest.find('/');
+        std::string_view part = rest.substr(0, slash);
+        if (part.empty() || part == "." || part == "..") return refuse("it must name a file below the assets root");
+        rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+    }
+    std::filesystem::path file = m_root / (std::string(resourcePath) + std::string(extension));
+    // Links inside the assets folder could still lead out of it: compare the real locations.
+    std::error_code ec;
+    std::filesystem::path realRoot = std::filesystem::weakly_canonical(m_root, ec);
+    std::filesystem::path realFile = std::filesystem::weakly_canonical(file, ec);
+    if (!ec) {
+        auto [rootEnd, fileIt] = std::mismatch(realRoot.begin(), realRoot.end(), realFile.begin(), realFile.end());
+        if (rootEnd != realRoot.end()) return refuse("it leads outside the assets root");
+    }
+    return file;
+}
+
+bool Content::Exists(std::string_view resourcePath) const {
+    auto file = Resolve(resourcePath, ".json", nullptr);
+    return file && std::filesystem::is_regular_file(*file);
+}
+
+std::optional<json> Content::ReadJson(std::string_view resourcePath, std::string* fileOut) {
+    std::string error;
+    auto file = Resolve(resourcePath, ".json", &error);
+    if (!file) {
+        Report(error);
+        return std::nullopt;
+    }
+    std::string shown = std::string(resourcePath) + ".json";
+    if (fileOut) *fileOut = shown;
+    std::ifstream in(*file, std::ios::binary);
+    if (!in) {
+        Report(shown + ": missing resource (no file " + file->string() + ")");
+        return std::nullopt;
+    }
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    std::string text = buffer.str();
+    try {
+        return json::parse(text);
+    } catch (const json::parse_error& e) {
+        std::size_t line = 1;
+        std::size_t column = 1;
+        for (std::size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
+            if (text[i] == '\n') {
+                ++line;
+                column = 1;
+            } else {
+                ++column;
+            }
+        }
+        Report(shown + ":" + std::to_string(line) + ":" + std::to_string(column) + ": not valid JSON (" + e.what() +
+               ")");
+        return std::nullopt;
+    }
+}
+
+bool Content::ParseNode(const json& j, const std::string& file, const std::string& pointer, TemplateNode& out) {
+    bool ok = true;
+    auto fail = [&](const std::string& where, std::string_view expected, const json* got) {
+        Report(file + ": " + (where.empty() ? "/" : where) + ": expected " + std::string(expected) +
+               (got ? ", got " + Describe(*got) : std::string()));
+        ok = false;
+    };
+    if (!j.is_object()) {
+        fail(pointer, "an object node", &j);
+        return false;
+    }
+    out.file = file;
+    out.pointer = pointer;
+
+    static const std::set<std::string, std::less<>> kNodeKeys = {"name",  "active",     "layer",    "position",
+                                                                 "rotation", "scale", "components", "children",
+                                                                 "template"};
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        if (!kNodeKeys.contains(it.key())) {
+            fail(pointer + "/" + Escape(it.key()),
+                 "one of name, active, layer, position, rotation, scale, components, children, template", nullptr);
+        }
+    }
+
+    if (auto it = j.find("template"); it != j.end()) {
+        if (!it->is_string()) {
+            fail(pointer + "/template", "a template resource path", &*it);
+            return false;
+        }
+        std::string path = it->get<std::string>();
+        if (std::find(m_includeStack.begin(), m_includeStack.end(), path) != m_includeStack.end()) {
+            fail(pointer + "/template", "a template that does not include itself", &*it);
+            return false;
+        }
+        const Template* included = LoadTemplate(path);
+        if (!included) {
+            fail(pointer + "/template", "a loadable template", &*it);
+            return false;
+        }
+        out = included->root;
+        out.file = file;
+        out.pointer = pointer;
+        if (j.contains("components") || j.contains("children")) {
+            fail(pointer, "no components or children next to \"template\" (only name, active, layer and placement)",
+                 nullptr);
+        }
+    }
+
+    if (auto it = j.find("name"); it != j.end()) {
+        it->is_string() ? void(out.name = it->get<std::string>()) : fail(pointer + "/name", "a text", &*it);
+    } else if (!j.contains("template")) {
+        fail(pointer + "/name", "a name (every object has one)", nullptr);
+    }
+    if (auto it = j.find("active"); it != j.end()) {
+        it->is_boolean() ? void(out.active = it->get<bool>()) : fail(pointer + "/active", "true or false", &*it);
+    }
+    if (auto it = j.find("layer"); it != j.end()) {
+        it->is_number_integer() ? void(out.layer = it->get<int>()) : fail(pointer + "/layer", "a whole number", &*it);
+    }
+    if (auto it = j.find("position"); it != j.end()) {
+        if (!ReadFloats(*it, &out.position.x, 3)) fail(pointer + "/position", "three numbers [x, y, z]", &*it);
+    }
+    if (auto it = j.find("rotation"); it != j.end()) {
+        glm::vec3 euler;
+        if (ReadFloats(*it, &euler.x, 3)) {
+            out.rotation = Transform::FromEuler(euler);
+        } else {
+            fail(pointer + "/rotation", "Euler angles in degrees [x, y, z]", &*it);
+        }
+    }
+    if (auto it = j.find("scale"); it != j.end()) {
+        if (it->is_number()) {
+            out.scale = glm::vec3(it->get<float>());
+        } else if (!ReadFloats(*it, &out.scale.x, 3)) {
+            fail(pointer + "/scale", "a number or three numbers [x, y, z]", &*it);
+        }
+    }
+    if (auto it = j.find("components"); it != j.end()) {
+        if (!it->is_array()) {
+            fail(pointer + "/components", "a list of components", &*it);
+        } else {
+            for (std::size_t i = 0; i < it->size(); ++i) {
+                const json& c = (*it)[i];
+                std::string where = pointer + "/components/" + std::to_string(i);
+                if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+                    fail(where + "/type", "a component type name", c.is_object() && c.contains("type") ? &c["type"] : nullptr);
+                    continue;
+                }
+                const auto* entry = m_registry.Find(c["type"].get<std::string>());
+                if (!entry) {
+                    fail(where + "/type", "a known component type", &c["type"]);
+                    continue;
+                }
+                // Check the fields now, on a scratch instance, so a bad file fails when it is loaded.
+                std::vector<PendingRef> refs;
+                std::vector<std::string> errors;
+                auto scratch = entry->make();
+                JsonReader reader(c, file + ": " + where, refs, errors);
+                scratch->VisitFields(reader);
+                reader.Finish(entry->name);
+                for (std::string& e : errors) {
+                    Report(std::move(e));
+                    ok = false;
+                }
+                TemplateNode::ComponentDef def;
+                def.type = entry;
+                def.fields = c;
+                def.fields.erase("type");
+                def.pointer = where;
+                out.components.push_back(std::move(def));
+            }
+        }
+    }
+    if (auto it = j.find("children"); it != j.end()) {
+        if (!it->is_array()) {
+            fail(pointer + "/children", "a list of objects", &*it);
+        } else {
+            for (std::size_t i = 0; i < it->size(); ++i) {
+                TemplateNode child;
+                if (ParseNode((*it)[i], file, pointer + "/children/" + std::to_string(i), child)) {
+                    out.children.push_back(std::move(child));
+                } else {
+                    ok = false;
+                }
+            }
+        }
+    }
+    return ok;
+}
+
+const Template* Content::LoadTemplate(std::string_view resourcePath) {
+    std::string key(resourcePath);
+    if (auto it = m_templates.find(key); it != m_templates.end()) return it->second.get();
+    std::string file;
+    auto j = ReadJson(resourcePath, &file);
+    if (!j) return nullptr;
+    if (j->is_object() && j->contains("objects")) {
+        Report(file + ": /: expected an object template, found a scene");
+        return nullptr;
+    }
+    auto tmpl = std::make_unique<Template>();
+    tmpl->path = key;
+    m_includeStack.push_back(key);
+    bool ok = ParseNode(*j, file, "", tmpl->root);
+    m_includeStack.pop_back();
+    if (!ok) return nullptr;
+    return m_templates.emplace(key, std::move(tmpl)).first->second.get();
+}
+
+const Scene* Content::LoadScene(std::string_view resourcePath) {
+    std::string key(resourcePath);
+    if (auto it = m_scenes.find(key); it != m_scenes.end()) return it->second.get();
+    std::string file;
+    auto j = ReadJson(resourcePath, &file);
+    if (!j) return nullptr;
+    if (!j->is_object() || !j->contains("objects") || !(*j)["objects"].is_array()) {
+        Report(file + ": /objects: expected a scene with a list of objects");
+        return nullptr;
+    }
+    auto scene = std::make_unique<Scene>();
+    scene->path = key;
+    bool ok = true;
+    const json& objects = (*j)["objects"];
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        TemplateNode node;
+        if (ParseNode(objects[i], file, "/objects/" + std::to_string(i), node)) {
+            scene->roots.push_back(std::move(node));
+        } else {
+            ok = false;
+        }
+    }
+    if (!ok) return nullptr;
+    return m_scenes.emplace(key, std::move(scene)).first->second.get();
+}
+
+const json* Content::LoadData(std::string_view resourcePath) {
+    std::string key(resourcePath);
+    if (auto it = m_data.find(key); it != m_data.end()) return it->second.get();
+    auto j = ReadJson(resourcePath, nullptr);
+    if (!j) return nullptr;
+    return m_data.emplace(key, std::make_unique<json>(std::move(*j))).first->second.get();
+}
+
+GameObject* Content::Build(World& world, const TemplateNode& node, GameObject* parent, ResolveScope& scope, bool& ok) {
+    GameObject& object = world.CreateObject(node.name, parent);
+    object.SetLayer(node.layer);
+    Transform& t = object.GetTransform();
+    t.SetLocalPosition(node.position);
+    t.SetLocalRotation(node.rotation);
+    t.SetLocalScale(node.scale);
+    for (const auto& def : node.components) {
+        std::unique_ptr<Component> component = def.type->make();
+        std::vector<std::string> errors;
+        JsonReader reader(def.fields, node.file + ": " + def.pointer, scope.refs, errors);
+        component->VisitFields(reader);
+        for (std::string& e : errors) {
+            Report(std::move(e));
+            ok = false;
+        }
+        object.Attach(std::move(component), false);
+    }
+    for (const TemplateNode& child : node.children) Build(world, child, &object, scope, ok);
+    // Set the flag last: building below an inactive node must not run hooks, and awakening comes after.
+    if (!node.active) object.SetActive(false);
+    return &object;
+}
+
+bool Content::ResolveRefs(ResolveScope& scope) {
+    bool ok = true;
+    for (PendingRef& ref : scope.refs) {
+        GameObject* target = nullptr;
+        const json& v = ref.value;
+        if (v.is_null()) {
+            ref.binding.set(nullptr);
+            continue;
+        }
+        if (v.is_object() && v.contains("external")) {
+            std::size_t index = v["external"].get<std::size_t>();
+            target = index < scope.externals.size() ? scope.externals[index] : nullptr;
+        } else if (v.is_object() && v.contains("index")) {
+            target = FollowIndexPath(scope.root, v["index"].get<std::string>());
+        } else if (v.is_string()) {
+            std::string path = v.get<std::string>();
+            if (scope.root) {
+                target = scope.root->FindPath(path);
+            } else {
+                std::string_view first = std::string_view(path).substr(0, path.find('/'));
+                std::string_view rest =
+                    path.find('/') == std::string::npos ? std::string_view() : std::string_view(path).substr(path.find('/') + 1);
+                for (GameObject* root : scope.sceneRoots) {
+                    if (root->Name() == first) {
+                        target = root->FindPath(rest);
+                        break;
+                    }
+                }
+            }
+            if (!target) {
+                Report(ref.where + ": expected a path to an object of this template, got " + Describe(v) +
+                       " (no such object)");
+                ok = false;
+                continue;
+            }
+        }
+        if (!ref.binding.set(target)) {
+            Report(ref.where + ": expected an object with a " + std::string(ref.binding.typeName) + ", got " +
+                   Describe(v) + " (it has none of that type)");
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+GameObject* Content::Instantiate(World& world, const Template& tmpl, const Placement& placement) {
+    ResolveScope scope;
+    bool ok = true;
+    GameObject* parent = placement.kind == Placement::Kind::Own ? nullptr : placement.parent;
+    GameObject* root = Build(world, tmpl.root, parent, scope, ok);
+    if (placement.kind == Placement::Kind::AtPose) {
+        root->GetTransform().SetPositionAndRotation(placement.position, placement.rotation);
+    }
+    scope.root = root;
+    ok = ResolveRefs(scope) && ok;
+    if (!ok) {
+        world.Destroy(*root);
+        return nullptr;
+    }
+    world.Awaken(*root);
+    return root;
+}
+
+GameObject* Content::Instantiate(World& world, std::string_view resourcePath, const Placement& placement) {
+    const Template* tmpl = LoadTemplate(resourcePath);
+    return tmpl ? Instantiate(world, *tmpl, placement) : nullptr;
+}
+
+GameObject* Content::Clone(World& world, const GameObject& original, GameObject* parent) {
+    ResolveScope scope;
+    // Describe the live subtree as a template, then build that.
+    std::function<TemplateNode(const GameObject&)> describe = [&](const GameObject& o) {
+        TemplateNode node;
+        node.name = o.Name();
+        node.active = o.ActiveSelf();
+        node.layer = o.Layer();
+        node.position = o.GetTransform().LocalPosition();
+        node.rotation = o.GetTransform().LocalRotation();
+        node.scale = o.GetTransform().LocalScale();
+        node.file = "copy of " + original.Name();
+        for (const auto& c : o.Components()) {
+            if (c->IsDestroying()) continue;
+            const auto* entry = m_registry.Find(m_registry.NameOf(*c));
+            PS_ASSERT(entry != nullptr, "copying a component whose type is not registered");
+            TemplateNode::ComponentDef def;
+            def.type = entry;
+            def.fields = json::object();
+            JsonWriter writer(def.fields, original, scope.externals);
+            c->VisitFields(writer);
+            node.components.push_back(std::move(def));
+        }
+        for (const auto& child : o.Children()) {
+            if (!child->IsDestroying()) node.children.push_back(describe(*child));
+        }
+        return node;
+    };
+    TemplateNode node = describe(original);
+    bool ok = true;
+    GameObject* root = Build(world, node, parent, scope, ok);
+    root->GetTransform().SetPositionAndRotation(original.GetTransform().Position(), original.GetTransform().Rotation());
+    scope.root = root;
+    ok = ResolveRefs(scope) && ok;
+    PS_ASSERT(ok, "a copy of a live object failed to resolve its references");
+    world.Awaken(*root);
+    return root;
+}
+
+bool Content::BuildScene(World& world, const Scene& scene) {
+    ResolveScope scope;
+    bool ok = true;
+    for (const TemplateNode& node : scene.roots) scope.sceneRoots.push_back(Build(world, node, nullptr, scope, ok));
+    ok = ResolveRefs(scope) && ok;
+    // Awaken even after a broken reference: the rest of the scene is still worth running, and every
+    // problem has been reported.
+    for (GameObject* root : scope.sceneRoots) world.Awaken(*root);
+    return ok;
+}
+
+std::vector<std::string> Content::CheckAll(World& scratch) {
+    std::vector<std::string> problems;
+    ErrorSink previous = m_sink;
+    m_sink = [&](std::string_view message) { problems.emplace_back(message); };
+    ClearCache();
+    std::vector<std::filesystem::path> files;
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(m_root, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        if (it->is_regular_file() && it->path().extension() == ".json") files.push_back(it->path());
+    }
+    if (ec) problems.push_back(m_root.string() + ": cannot list the assets folder (" + ec.message() + ")");
+    std::sort(files.begin(), files.end());
+    for (const auto& file : files) {
+        std::string path = std::filesystem::relative(file, m_root).replace_extension("").generic_string();
+        std::string shown;
+        auto j = ReadJson(path, &shown);
+        if (!j) continue;
+        if (j->is_object() && j->contains("objects")) {
+            if (const Scene* scene = LoadScene(path)) {
+                // Build without hooks to check references, then throw it away.
+                ResolveScope scope;
+                bool ok = true;
+                for (const TemplateNode& node : scene->roots) scope.sceneRoots.push_back(Build(scratch, node, nullptr, scope, ok));
+                ResolveRefs(scope);
+                for (GameObject* root : scope.sceneRoots) scratch.Destroy(*root);
+            }
+        } else if (j->is_object() && (j->contains("name") || j->contains("template"))) {
+            if (const Template* tmpl = LoadTemplate(path)) {
+                ResolveScope scope;
+                bool ok = true;
+                GameObject* root = Build(scratch, tmpl->root, nullptr, scope, ok);
+                scope.root = root;
+                ResolveRefs(scope);
+                scratch.Destroy(*root);
+            }
+        }
+        // Anything else is a data asset: being valid JSON is all that can be checked here; its reader
+        // checks the rest when it loads it.
+    }
+    scratch.Frame(0.0);
+    m_sink = previous;
+    ClearCache();
+    return problems;
+}
+
+}  // namespace engine

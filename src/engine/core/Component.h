@@ -1,0 +1,88 @@
+// Behaviour attached to a GameObject. The hooks below are the whole lifecycle; the engine calls them
+// from Engine::Frame in a fixed order (documented there). Every hook has an empty default.
+//
+// Lifecycle of one component:
+//   made -> OnCreated (at once if the object is active in the hierarchy, else at its first activation)
+//        -> OnEnabled
+//        -> OnFirstFrame (in the first frame after it was created, before any OnUpdate of it)
+//        -> OnUpdate / OnLateUpdate every frame while active and enabled
+//        -> OnDisabled (deactivated, disabled, or about to be destroyed)
+//        -> OnDestroyed (at the end of the frame in which it or its object was destroyed)
+// Timed sequences and repeating timers started by a component die with it and are dropped when it
+// is disabled or its object deactivated.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string_view>
+
+#include "engine/core/Object.h"
+
+namespace engine {
+
+class FieldVisitor;
+class GameObject;
+class Transform;
+class World;
+
+/// Which clock a timed thing follows: scaled game time, or real time unaffected by the time scale.
+enum class TimeBase { Scaled, Unscaled };
+
+class Component : public Object {
+public:
+    ~Component() override = default;
+
+    GameObject& Owner() const { return *m_owner; }
+    Transform& GetTransform() const;
+    World& GetWorld() const;
+
+    bool Enabled() const { return m_enabled; }
+    /// Enables or disables this component alone; runs OnEnabled / OnDisabled when that changes whether
+    /// it is active and enabled.
+    void SetEnabled(bool enabled);
+    bool IsActiveAndEnabled() const;
+
+    /// Calls fn once, `seconds` after now (never within this call: at the earliest in the next frame).
+    void Wait(float seconds, std::function<void()> fn, TimeBase base = TimeBase::Scaled);
+    /// Calls fn after `delay` seconds and then every `interval` seconds, until cancelled.
+    void Repeat(float delay, float interval, std::function<void()> fn, TimeBase base = TimeBase::Scaled);
+    /// Drops every pending sequence and timer of this component.
+    void CancelTimers() { ++m_timerEpoch; }
+
+    /// The content fields of this component: one list, walked by loading, validation and copying.
+    virtual void VisitFields(FieldVisitor&) {}
+
+protected:
+    Component() = default;
+
+    virtual void OnCreated() {}
+    virtual void OnEnabled() {}
+    virtual void OnDisabled() {}
+    virtual void OnFirstFrame() {}
+    virtual void OnUpdate() {}
+    virtual void OnLateUpdate() {}
+    virtual void OnDestroyed() {}
+    /// Another object's collider began to overlap this object's trigger volume.
+    virtual void OnTriggerEntered(GameObject& /*other*/) {}
+    virtual void OnBecameVisible() {}
+    virtual void OnBecameInvisible() {}
+    /// The application went to the background (true) or came back (false).
+    virtual void OnApplicationPaused(bool /*paused*/) {}
+
+private:
+    friend class GameObject;
+    friend class World;
+    friend class Scheduler;
+
+    GameObject* m_owner = nullptr;
+    bool m_enabled = true;
+    bool m_created = false;       // OnCreated has run
+    bool m_live = false;          // OnEnabled ran last (not OnDisabled)
+    bool m_started = false;       // OnFirstFrame has run
+    bool m_registered = false;    // in the world's component list
+    unsigned m_timerEpoch = 0;    // bumped to drop pending timers
+    unsigned long long m_createdFrame = 0;
+    std::size_t m_index = 0;      // place in the world's component list
+};
+
+}  // namespace engine

@@ -1,0 +1,129 @@
+#include "engine/core/GameObject.h"
+
+#include <algorithm>
+
+#include "engine/core/Component.h"
+#include "engine/core/World.h"
+
+namespace engine {
+
+GameObject::GameObject(World& world, std::string name)
+    : m_world(&world), m_name(std::move(name)), m_transform(*this) {}
+
+GameObject::~GameObject() = default;
+
+bool GameObject::IsGone(const Component& c) { return c.IsDestroying(); }
+
+void GameObject::SetActive(bool active) {
+    if (m_activeSelf == active) return;
+    m_activeSelf = active;
+    RefreshActiveInHierarchy(m_parent ? m_parent->m_activeInHierarchy : true);
+}
+
+void GameObject::RefreshActiveInHierarchy(bool parentActive) {
+    bool now = parentActive && m_activeSelf;
+    if (now == m_activeInHierarchy) return;
+    m_activeInHierarchy = now;
+    // Parent first, so a parent's hooks see its children still in their old state, as on creation.
+    for (std::size_t i = 0; i < m_components.size(); ++i) {
+        Component& c = *m_components[i];
+        if (c.IsDestroying()) continue;
+        if (now) {
+            if (!c.m_created) {
+                m_world->CreateHook(c);
+            } else {
+                m_world->EnableHook(c);
+            }
+        } else {
+            m_world->DisableHook(c);
+        }
+    }
+    for (std::size_t i = 0; i < m_children.size(); ++i) m_children[i]->RefreshActiveInHierarchy(now);
+}
+
+GameObject* GameObject::Child(int index) const {
+    PS_ASSERT(index >= 0 && index < ChildCount(), "child index out of range");
+    return m_children[static_cast<std::size_t>(index)].get();
+}
+
+int GameObject::SiblingIndex() const {
+    const auto& list = m_parent ? m_parent->m_children : m_world->m_roots;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (list[i].get() == this) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void GameObject::SetParent(GameObject* parent, bool keepWorld) {
+    if (parent == m_parent) return;
+    PS_ASSERT(parent != this && (!parent || !parent->IsDescendantOf(*this)), "cycle in the scene tree");
+    glm::vec3 position = m_transform.Position();
+    glm::quat rotation = m_transform.Rotation();
+    glm::vec3 scale = m_transform.LossyScale();
+
+    std::unique_ptr<GameObject> self = m_world->Detach(*this);
+    if (parent) {
+        m_parent = parent;
+        parent->m_children.push_back(std::move(self));
+    } else {
+        m_parent = nullptr;
+        m_world->AttachRoot(std::move(self));
+    }
+    m_transform.MarkDirty();
+    if (keepWorld) {
+        m_transform.SetPositionAndRotation(position, rotation);
+        glm::vec3 parentScale = parent ? parent->GetTransform().LossyScale() : glm::vec3(1.0f);
+        m_transform.SetLocalScale(scale / glm::max(parentScale, glm::vec3(1e-6f)));
+    }
+    RefreshActiveInHierarchy(parent ? parent->m_activeInHierarchy : true);
+}
+
+GameObject* GameObject::FindChild(std::string_view name) const {
+    for (const auto& child : m_children) {
+        if (child->m_name == name) return child.get();
+    }
+    return nullptr;
+}
+
+GameObject* GameObject::FindPath(std::string_view path) const {
+    const GameObject* at = this;
+    while (at && !path.empty()) {
+        std::size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        if (part == "..") {
+            at = at->m_parent;
+        } else if (!part.empty() && part != ".") {
+            at = at->FindChild(part);
+        }
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    }
+    return const_cast<GameObject*>(at);
+}
+
+std::string GameObject::PathFrom(const GameObject& ancestor) const {
+    std::vector<const GameObject*> chain;
+    for (const GameObject* at = this; at && at != &ancestor; at = at->m_parent) chain.push_back(at);
+    std::string path;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        if (!path.empty()) path += '/';
+        path += (*it)->m_name;
+    }
+    return path;
+}
+
+bool GameObject::IsDescendantOf(const GameObject& ancestor) const {
+    for (const GameObject* at = m_parent; at; at = at->m_parent) {
+        if (at == &ancestor) return true;
+    }
+    return false;
+}
+
+Component& GameObject::Attach(std::unique_ptr<Component> component, bool awaken) {
+    Component& c = *component;
+    c.m_owner = this;
+    m_components.push_back(std::move(component));
+    if (awaken && m_activeInHierarchy) m_world->CreateHook(c);
+    return c;
+}
+
+}  // namespace engine

@@ -1,0 +1,354 @@
+#include "engine/core/World.h"
+
+#include <algorithm>
+
+#include "engine/core/Assert.h"
+
+namespace engine {
+namespace {
+
+// Timers compare against the frame's clock; the tolerance absorbs the rounding of summed steps so that
+// a 2 s wait started on frame F runs on frame F + 120 at 60 frames a second.
+constexpr double kTimeTolerance = 1e-6;
+
+}  // namespace
+
+World::World() = default;
+
+World::~World() { Clear(); }
+
+// --- objects -------------------------------------------------------------------------------------
+
+GameObject& World::CreateObject(std::string name, GameObject* parent) {
+    auto object = std::make_unique<GameObject>(*this, std::move(name));
+    GameObject& ref = *object;
+    if (parent) {
+        ref.m_parent = parent;
+        ref.m_activeInHierarchy = parent->m_activeInHierarchy;
+        parent->m_children.push_back(std::move(object));
+    } else {
+        m_roots.push_back(std::move(object));
+    }
+    return ref;
+}
+
+void World::MarkSubtreeDestroying(GameObject& object) {
+    object.MarkDestroying();
+    for (const auto& c : object.m_components) c->MarkDestroying();
+    for (const auto& child : object.m_children) MarkSubtreeDestroying(*child);
+}
+
+void World::Destroy(GameObject& object) {
+    if (object.IsDestroying()) return;
+    MarkSubtreeDestroying(object);
+    m_destroyObjects.emplace_back(object);
+}
+
+void World::Destroy(Component& component) {
+    if (component.IsDestroying()) return;
+    component.MarkDestroying();
+    m_destroyComponents.emplace_back(component);
+}
+
+void World::MarkPersistent(GameObject& object) {
+    if (object.Parent()) object.SetParent(nullptr, true);
+    object.m_persistent = true;
+}
+
+GameObject* World::FindActive(std::string_view name) const {
+    std::vector<GameObject*> stack;
+    for (auto it = m_roots.rbegin(); it != m_roots.rend(); ++it) stack.push_back(it->get());
+    while (!stack.empty()) {
+        GameObject* at = stack.back();
+        stack.pop_back();
+        if (!at->ActiveInHierarchy() || at->IsDestroying()) continue;
+        if (at->Name() == name) return at;
+        const auto& children = at->Children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(it->get());
+    }
+    return nullptr;
+}
+
+void World::Awaken(GameObject& root) {
+    if (!root.ActiveInHierarchy()) return;
+    for (std::size_t i = 0; i < root.m_components.size(); ++i) {
+        Component& c = *root.m_components[i];
+        if (!c.m_created && !c.IsDestroying()) CreateHook(c);
+    }
+    for (std::size_t i = 0; i < root.m_children.size(); ++i) Awaken(*root.m_children[i]);
+}
+
+std::unique_ptr<GameObject> World::Detach(GameObject& object) {
+    auto& list = object.m_parent ? object.m_parent->m_children : m_roots;
+    auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &object; });
+    PS_ASSERT(it != list.end(), "object not found under its parent");
+    std::unique_ptr<GameObject> owned = std::move(*it);
+    list.erase(it);
+    object.m_parent = nullptr;
+    return owned;
+}
+
+void World::AttachRoot(std::unique_ptr<GameObject> object) { m_roots.push_back(std::move(object)); }
+
+// --- component hooks -----------------------------------------------------------------------------
+
+void World::Register(Component& component) {
+    component.m_registered = true;
+    component.m_index = m_components.size();
+    component.m_createdFrame = m_time.frameCount;
+    m_components.push_back(&component);
+    m_pendingStart.emplace_back(component);
+}
+
+void World::Unregister(Component& component) {
+    if (!component.m_registered) return;
+    component.m_registered = false;
+    m_components[component.m_index] = nullptr;
+    m_componentsDirty = true;
+}
+
+void World::CreateHook(Component& component) {
+    component.m_created = true;
+    Register(component);
+    component.OnCreated();
+    if (component.IsActiveAndEnabled()) EnableHook(component);
+}
+
+void World::EnableHook(Component& component) {
+    if (component.m_live || !component.IsActiveAndEnabled()) return;
+    component.m_live = true;
+    component.OnEnabled();
+}
+
+void World::DisableHook(Component& component) {
+    if (!component.m_live) return;
+    component.m_live = false;
+    ++component.m_timerEpoch;
+    component.OnDisabled();
+}
+
+void World::SendTriggerEntered(GameObject& target, GameObject& other) {
+    for (std::size_t i = 0; i < target.m_components.size(); ++i) {
+        Component& c = *target.m_components[i];
+        if (c.m_created && c.IsActiveAndEnabled()) c.OnTriggerEntered(other);
+    }
+}
+
+void World::SendVisibility(GameObject& target, bool visible) {
+    for (std::size_t i = 0; i < target.m_components.size(); ++i) {
+        Component& c = *target.m_components[i];
+        if (!c.m_created || c.IsDestroying()) continue;
+        if (visible) {
+            c.OnBecameVisible();
+        } else {
+            c.OnBecameInvisible();
+        }
+    }
+}
+
+void World::NotifyApplicationPaused(bool paused) {
+    std::size_t n = m_components.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = m_components[i];
+        if (c && c->IsActiveAndEnabled()) c->OnApplicationPaused(paused);
+    }
+}
+
+// --- timers --------------------------------------------------------------------------------------
+
+void World::AddTimer(Component& owner, float delay, float interval, std::function<void()> fn, TimeBase base) {
+    // Like a sequence started on an inactive object, a timer of a component that is not running
+    // would never be allowed to run: drop it now.
+    if (!owner.IsActiveAndEnabled() || !fn) return;
+    bool unscaled = base == TimeBase::Unscaled;
+    double now = m_time.Now(unscaled);
+    m_timers.push_back(Timer{Ref<Component>(owner), owner.m_timerEpoch, now + static_cast<double>(delay),
+                             interval > 0.0f ? static_cast<double>(interval) : 0.0, unscaled, m_time.frameCount,
+                             std::move(fn)});
+}
+
+void World::RunTimers() {
+    struct Due {
+        double due;
+        std::size_t index;
+    };
+    std::vector<Due> due;
+    const std::size_t n = m_timers.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const Timer& t = m_timers[i];
+        Component* owner = t.owner.Get();
+        if (!owner || owner->m_timerEpoch != t.epoch || owner->IsDestroying()) continue;
+        if (t.startFrame >= m_time.frameCount) continue;  // never in the frame it was started
+        if (m_time.Now(t.unscaled) + kTimeTolerance >= t.due) due.push_back({t.due, i});
+    }
+    std::stable_sort(due.begin(), due.end(), [](const Due& a, const Due& b) { return a.due < b.due; });
+    for (const Due& d : due) {
+        // Callbacks may add timers (m_timers can grow) or cancel this one: look it up afresh.
+        Timer& t = m_timers[d.index];
+        Component* owner = t.owner.Get();
+        if (!owner || owner->m_timerEpoch != t.epoch || owner->IsDestroying()) continue;
+        std::function<void()> fn;
+        if (t.interval > 0.0) {
+            t.due += t.interval;
+            fn = t.fn;
+        } else {
+            fn = std::move(t.fn);
+            t.owner.Reset();
+        }
+        fn();
+    }
+    std::erase_if(m_timers, [](const Timer& t) {
+        const Component* owner = t.owner.Get();
+        return !owner || owner->m_timerEpoch != t.epoch || owner->IsDestroying();
+    });
+}
+
+// --- the frame -----------------------------------------------------------------------------------
+
+void World::AddSystem(Phase phase, System& system) {
+    m_systems[static_cast<int>(phase)].push_back(&system);
+}
+
+void World::RemoveSystem(System& system) {
+    for (auto& list : m_systems) std::erase(list, &system);
+}
+
+void World::RunSystems(Phase phase) {
+    auto& list = m_systems[static_cast<int>(phase)];
+    for (std::size_t i = 0; i < list.size(); ++i) list[i]->RunPhase(phase);
+}
+
+void World::Frame(double realDelta) {
+    if (realDelta < 0.0) realDelta = 0.0;
+    m_time.frameCount += 1;
+    m_time.unscaledDeltaTime = static_cast<float>(realDelta);
+    m_time.deltaTime = static_cast<float>(realDelta * static_cast<double>(m_time.timeScale));
+    m_time.unscaledTime += realDelta;
+    m_time.time += realDelta * static_cast<double>(m_time.timeScale);
+
+    RunSystems(Phase::Input);       // input state for this frame; service callbacks
+    RunSystems(Phase::Physics);     // physics step and trigger-entered hooks
+    RunFirstFrameHooks();           // components created in an earlier frame start now
+    RunUpdateHooks(false);          // every-frame hooks
+    RunTimers();                    // due timed sequences and repeating timers
+    RunSystems(Phase::Tweens);      // tweens, scaled then unscaled
+    RunSystems(Phase::Followers);   // path followers
+    RunUpdateHooks(true);           // after-every-frame hooks
+    RunSystems(Phase::Visibility);  // became visible / invisible
+    RunSystems(Phase::Render);      // drawing
+    // Destruction comes last so that every phase above walked a tree that did not change under it.
+    FlushDestroyed();
+    RunSystems(Phase::Destroy);
+    ApplySceneChange();
+}
+
+void World::RunFirstFrameHooks() {
+    std::vector<Ref<Component>> pending;
+    pending.swap(m_pendingStart);
+    std::vector<Ref<Component>> keep;
+    for (const Ref<Component>& ref : pending) {
+        Component* c = ref.Get();
+        if (!c || c->m_started || c->IsDestroying()) continue;
+        if (c->m_createdFrame >= m_time.frameCount || !c->IsActiveAndEnabled()) {
+            keep.push_back(ref);
+            continue;
+        }
+        c->m_started = true;
+        c->OnFirstFrame();
+    }
+    // Components created by the hooks above were added to m_pendingStart meanwhile.
+    keep.insert(keep.end(), m_pendingStart.begin(), m_pendingStart.end());
+    m_pendingStart.swap(keep);
+}
+
+void World::RunUpdateHooks(bool late) {
+    const std::size_t n = m_components.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = m_components[i];
+        if (!c || !c->m_started || !c->IsActiveAndEnabled()) continue;
+        if (late) {
+            c->OnLateUpdate();
+        } else {
+            c->OnUpdate();
+        }
+    }
+}
+
+// --- destruction and scene changes ---------------------------------------------------------------
+
+void World::RunDestroyHooks(GameObject& object) {
+    for (std::size_t i = 0; i < object.m_components.size(); ++i) {
+        Component& c = *object.m_components[i];
+        DisableHook(c);
+        if (c.m_created) c.OnDestroyed();
+        Unregister(c);
+    }
+    for (std::size_t i = 0; i < object.m_children.size(); ++i) RunDestroyHooks(*object.m_children[i]);
+}
+
+void World::DestroyNow(GameObject& object) {
+    MarkSubtreeDestroying(object);
+    RunDestroyHooks(object);
+    std::unique_ptr<GameObject> owned = Detach(object);
+    // Freed here: every Ref into the subtree reads as none from now on.
+}
+
+void World::DestroyNow(Component& component) {
+    DisableHook(component);
+    if (component.m_created) component.OnDestroyed();
+    Unregister(component);
+    auto& list = component.m_owner->m_components;
+    auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &component; });
+    if (it != list.end()) list.erase(it);
+}
+
+void World::FlushDestroyed() {
+    // Destroy hooks may ask for more destruction: loop until nothing is left.
+    while (!m_destroyObjects.empty() || !m_destroyComponents.empty()) {
+        std::vector<Ref<Component>> components;
+        components.swap(m_destroyComponents);
+        for (const Ref<Component>& ref : components) {
+            if (Component* c = ref.Get()) DestroyNow(*c);
+        }
+        std::vector<Ref<GameObject>> objects;
+        objects.swap(m_destroyObjects);
+        for (const Ref<GameObject>& ref : objects) {
+            if (GameObject* o = ref.Get()) DestroyNow(*o);
+        }
+    }
+    if (m_componentsDirty) {
+        std::erase(m_components, nullptr);
+        for (std::size_t i = 0; i < m_components.size(); ++i) m_components[i]->m_index = i;
+        m_componentsDirty = false;
+    }
+}
+
+void World::RequestSceneChange(std::function<void()> load) { m_pendingScene = std::move(load); }
+
+void World::ApplySceneChange() {
+    if (!m_pendingScene) return;
+    std::function<void()> load = std::move(m_pendingScene);
+    m_pendingScene = nullptr;
+    std::vector<Ref<GameObject>> doomed;
+    for (const auto& root : m_roots) {
+        if (!root->m_persistent) doomed.emplace_back(*root);
+    }
+    for (const Ref<GameObject>& ref : doomed) {
+        if (GameObject* o = ref.Get()) Destroy(*o);
+    }
+    FlushDestroyed();
+    load();
+}
+
+void World::Clear() {
+    m_pendingScene = nullptr;
+    while (!m_roots.empty()) {
+        for (const auto& root : m_roots) Destroy(*root);
+        FlushDestroyed();
+    }
+    m_timers.clear();
+    m_pendingStart.clear();
+    m_components.clear();
+}
+
+}  // namespace engine

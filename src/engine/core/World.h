@@ -1,0 +1,145 @@
+// The scene and its frame loop: every GameObject, the components' hooks, timed sequences, deferred
+// destruction and scene changes. Engine layers (input, physics, tweens, followers, visibility,
+// rendering) plug in as systems that run in their phase of the frame.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+/// The phases of one frame, in the order Frame runs them.
+enum class Phase {
+    Input,       ///< input sources fill the frame's input state; services deliver callbacks
+    Physics,     ///< physics step, then trigger-entered hooks
+    FirstFrame,  ///< first-frame hooks of components created in an earlier frame
+    Update,      ///< every-frame hooks
+    Timers,      ///< due timed sequences and repeating timers
+    Tweens,      ///< tweens on scaled time, then on unscaled time
+    Followers,   ///< path followers move their objects
+    LateUpdate,  ///< after-every-frame hooks
+    Visibility,  ///< became-visible / became-invisible hooks
+    Render,      ///< drawing (nothing headless)
+    Destroy,     ///< end-of-frame destruction, then a pending scene change
+};
+inline constexpr int kPhaseCount = static_cast<int>(Phase::Destroy) + 1;
+
+/// An engine layer that does its work in one or more phases.
+class System {
+public:
+    virtual ~System() = default;
+    virtual void RunPhase(Phase phase) = 0;
+};
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // --- objects ---------------------------------------------------------------------------------
+    /// Makes an empty, active object at the end of parent's children (or at the top level).
+    GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
+    /// Asks for the object and its subtree to be destroyed at the end of this frame.
+    void Destroy(GameObject& object);
+    void Destroy(Component& component);
+    /// Keeps a top-level object (it is moved to the top level if it is not) across scene changes.
+    void MarkPersistent(GameObject& object);
+    bool IsPersistent(const GameObject& object) const { return object.m_persistent; }
+    const std::vector<std::unique_ptr<GameObject>>& Roots() const { return m_roots; }
+    /// The first active object with this name, searching each top-level tree in order, depth first.
+    GameObject* FindActive(std::string_view name) const;
+    /// Runs the created and enabled hooks of a tree that was built with awaken = false.
+    void Awaken(GameObject& root);
+
+    // --- time ------------------------------------------------------------------------------------
+    const Time& GetTime() const { return m_time; }
+    void SetTimeScale(float scale) { m_time.timeScale = scale < 0.0f ? 0.0f : scale; }
+    /// The frame rate the windowed loop aims at; headless runs ignore it.
+    int TargetFrameRate() const { return m_targetFrameRate; }
+    void SetTargetFrameRate(int fps) { m_targetFrameRate = fps; }
+
+    // --- the frame -------------------------------------------------------------------------------
+    /// Runs one frame that advances real time by realDelta seconds (game time by realDelta times the
+    /// time scale).
+    void Frame(double realDelta = kFixedStep);
+    void AddSystem(Phase phase, System& system);
+    void RemoveSystem(System& system);
+
+    /// Replaces the scene at the end of this frame: every object not marked persistent is destroyed
+    /// (with its hooks), then load builds the new scene.
+    void RequestSceneChange(std::function<void()> load);
+    /// Tells every active component that the application paused (true) or resumed (false).
+    void NotifyApplicationPaused(bool paused);
+    void RequestQuit() { m_quitRequested = true; }
+    bool QuitRequested() const { return m_quitRequested; }
+
+    /// Destroys every object now, persistent ones too, running their hooks (shutdown and tests).
+    void Clear();
+
+    // --- for engine layers -----------------------------------------------------------------------
+    static void SendTriggerEntered(GameObject& target, GameObject& other);
+    static void SendVisibility(GameObject& target, bool visible);
+    /// Components that are active and enabled, in creation order (a snapshot may go stale as the
+    /// frame goes on: check IsActiveAndEnabled again before use).
+    std::size_t ComponentCount() const { return m_components.size(); }
+
+private:
+    friend class GameObject;
+    friend class Component;
+
+    struct Timer {
+        Ref<Component> owner;
+        unsigned epoch;
+        double due;
+        double interval;  // 0: once
+        bool unscaled;
+        std::uint64_t startFrame;
+        std::function<void()> fn;
+    };
+
+    std::vector<std::unique_ptr<GameObject>> m_roots;
+    std::vector<Component*> m_components;      // created components, in creation order
+    std::vector<Ref<Component>> m_pendingStart;  // created, first-frame hook not yet run
+    std::vector<Ref<GameObject>> m_destroyObjects;
+    std::vector<Ref<Component>> m_destroyComponents;
+    std::vector<Timer> m_timers;
+    std::vector<System*> m_systems[kPhaseCount];
+    std::function<void()> m_pendingScene;
+    Time m_time;
+    int m_targetFrameRate = -1;
+    bool m_quitRequested = false;
+    bool m_componentsDirty = false;  // some entries of m_components are null
+
+    void RunSystems(Phase phase);
+    void RunFirstFrameHooks();
+    void RunUpdateHooks(bool late);
+    void RunTimers();
+    void FlushDestroyed();
+    void DestroyNow(GameObject& object);
+    void DestroyNow(Component& component);
+    void RunDestroyHooks(GameObject& object);
+    static void MarkSubtreeDestroying(GameObject& object);
+    void ApplySceneChange();
+
+    // Called by GameObject and Component.
+    void AddTimer(Component& owner, float delay, float interval, std::function<void()> fn, TimeBase base);
+    void Register(Component& component);
+    void Unregister(Component& component);
+    void CreateHook(Component& component);
+    void EnableHook(Component& component);
+    void DisableHook(Component& component);
+    std::unique_ptr<GameObject> Detach(GameObject& object);
+    void AttachRoot(std::unique_ptr<GameObject> object);
+};
+
+}  // namespace engine
