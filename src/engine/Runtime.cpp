@@ -62,6 +62,9 @@ Runtime::Runtime(RuntimeConfig config)
 Runtime::~Runtime() {
     // Objects go first: their destroyed hooks may still use the store or the services.
     m_world.Clear();
+    for (auto it = m_serviceOrder.rbegin(); it != m_serviceOrder.rend(); ++it) {
+        m_services.erase(std::type_index(typeid(**it)));
+    }
     m_store->Flush();
     s_current = nullptr;
 }

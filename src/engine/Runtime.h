@@ -13,6 +13,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <unordered_map>
 
 #include <glm/glm.hpp>
 
@@ -29,6 +31,13 @@
 #include "engine/store/Store.h"
 
 namespace engine {
+
+/// A per-runtime service of an engine layer (the tween manager, the physics world, ...), made on first
+/// use by Runtime::Service<T>() and destroyed with the runtime, after every object.
+class RuntimeService {
+public:
+    virtual ~RuntimeService() = default;
+};
 
 struct RuntimeConfig {
     std::filesystem::path assetsRoot;
@@ -77,6 +86,26 @@ public:
     /// Plays a taps script: its presses feed the input and its pause/resume lines the pause hooks.
     void SetTapScript(TapScript script) { m_script = std::move(script); }
 
+    /// The layer service of type T (constructible from Runtime&), made on first use.
+    template <typename T>
+    T& Service() {
+        auto it = m_services.find(std::type_index(typeid(T)));
+        if (it == m_services.end()) {
+            auto made = std::make_unique<T>(*this);
+            T& ref = *made;
+            m_serviceOrder.push_back(made.get());
+            m_services.emplace(std::type_index(typeid(T)), std::move(made));
+            return ref;
+        }
+        return static_cast<T&>(*it->second);
+    }
+    /// The service of type T if it was made, else nullptr.
+    template <typename T>
+    T* FindService() {
+        auto it = m_services.find(std::type_index(typeid(T)));
+        return it == m_services.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
+
     /// Runs one frame of the fixed step.
     void Frame(double realDelta = kFixedStep);
 
@@ -99,6 +128,8 @@ private:
     Trace m_trace;
     std::optional<TapScript> m_script;
     std::unique_ptr<InputPhase> m_inputPhase;
+    std::unordered_map<std::type_index, std::unique_ptr<RuntimeService>> m_services;
+    std::vector<RuntimeService*> m_serviceOrder;  // made in this order, destroyed in reverse
 };
 
 /// Copies a template into the current runtime's world (a shorthand for game code).
