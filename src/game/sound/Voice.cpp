@@ -1,0 +1,3 @@
+#include "game/sound/Voice.h"
+
+void Voice::PlayBgMusic() { ++s_playCalls; }

@@ -1,0 +1,11 @@
+#include "game/ui/MoneyEffect.h"
+
+#include "engine/Runtime.h"
+
+MoneyEffect* MoneyEffect::Create() {
+    if (Inst) return Inst.Get();
+    engine::World& world = engine::Runtime::Current().GetWorld();
+    engine::GameObject& root = world.CreateObject("MoneyEffect", world.FindActive("Canvas"));
+    Inst = &root.AddComponent<MoneyEffect>();
+    return Inst.Get();
+}
