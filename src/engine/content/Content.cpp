@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/content/Fields.h"
+#include "engine/content/JsonFields.h"
 #include "engine/core/Assert.h"
 #include "engine/core/Transform.h"
 
@@ -14,47 +15,6 @@ namespace engine {
 using nlohmann::json;
 
 namespace {
-
-std::string Describe(const json& j) {
-    std::string text = j.dump();
-    if (text.size() > 40) text = text.substr(0, 37) + "...";
-    return text;
-}
-
-std::string Escape(std::string_view key) {
-    // JSON pointer escaping of one reference token.
-    std::string out;
-    for (char c : key) {
-        if (c == '~') {
-            out += "~0";
-        } else if (c == '/') {
-            out += "~1";
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
-bool ReadFloats(const json& j, float* out, std::size_t n) {
-    if (!j.is_array() || j.size() != n) return false;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (!j[i].is_number()) return false;
-        out[i] = j[i].get<float>();
-    }
-    return true;
-}
-
-std::string IndexPath(const GameObject& object, const GameObject& root) {
-    std::vector<int> indices;
-    for (const GameObject* at = &object; at && at != &root; at = at->Parent()) indices.push_back(at->SiblingIndex());
-    std::string path;
-    for (auto it = indices.rbegin(); it != indices.rend(); ++it) {
-        if (!path.empty()) path += '/';
-        path += std::to_string(*it);
-    }
-    return path;
-}
 
 GameObject* FollowIndexPath(GameObject* root, std::string_view path) {
     GameObject* at = root;
@@ -70,13 +30,6 @@ GameObject* FollowIndexPath(GameObject* root, std::string_view path) {
 
 }  // namespace
 
-// A reference read from content, waiting for its copy to be complete.
-struct PendingRef {
-    RefBinding binding;
-    json value;
-    std::string where;  // "file: pointer"
-};
-
 struct Content::ResolveScope {
     GameObject* root = nullptr;               // a template copy's root
     std::vector<GameObject*> sceneRoots;      // or a scene's top-level objects
@@ -84,217 +37,6 @@ struct Content::ResolveScope {
     std::vector<PendingRef> refs;
     std::vector<std::string>* errors = nullptr;
 };
-
-namespace {
-
-// Applies a component's JSON object to its fields, checking each value's type.
-class JsonReader final : public FieldVisitor {
-public:
-    JsonReader(const json& fields, std::string where, std::vector<PendingRef>& refs, std::vector<std::string>& errors)
-        : m_fields(fields), m_where(std::move(where)), m_refs(refs), m_errors(errors) {}
-
-    void Finish(std::string_view typeName) {
-        if (!m_fields.is_object()) return;
-        for (auto it = m_fields.begin(); it != m_fields.end(); ++it) {
-            if (it.key() == "type" || m_seen.contains(it.key())) continue;
-            std::string known;
-            for (const std::string& name : m_names) known += (known.empty() ? "" : ", ") + name;
-            m_errors.push_back(m_where + "/" + Escape(it.key()) + ": unknown field of " + std::string(typeName) +
-                               " (fields: " + (known.empty() ? "none" : known) + ")");
-        }
-    }
-
-    void Field(std::string_view name, bool& v) override {
-        if (const json* j = Take(name)) j->is_boolean() ? void(v = j->get<bool>()) : Fail(name, "true or false", *j);
-    }
-    void Field(std::string_view name, int& v) override {
-        if (const json* j = Take(name)) {
-            if (j->is_number_integer() && j->get<long long>() >= INT32_MIN && j->get<long long>() <= INT32_MAX) {
-                v = j->get<int>();
-            } else {
-                Fail(name, "a whole number", *j);
-            }
-        }
-    }
-    void Field(std::string_view name, float& v) override {
-        if (const json* j = Take(name)) j->is_number() ? void(v = j->get<float>()) : Fail(name, "a number", *j);
-    }
-    void Field(std::string_view name, std::string& v) override {
-        if (const json* j = Take(name)) j->is_string() ? void(v = j->get<std::string>()) : Fail(name, "a text", *j);
-    }
-    void Field(std::string_view name, glm::vec2& v) override { Vector(name, &v.x, 2, "two numbers [x, y]"); }
-    void Field(std::string_view name, glm::vec3& v) override { Vector(name, &v.x, 3, "three numbers [x, y, z]"); }
-    void Field(std::string_view name, glm::vec4& v) override {
-        const json* j = Take(name);
-        if (!j) return;
-        glm::vec4 c(1.0f);
-        if (ReadFloats(*j, &c.x, 4) || ReadFloats(*j, &c.x, 3)) {
-            v = c;
-        } else {
-            Fail(name, "a colour [r, g, b] or [r, g, b, a]", *j);
-        }
-    }
-    void Field(std::string_view name, glm::quat& v) override {
-        glm::vec3 euler;
-        const json* j = Take(name);
-        if (!j) return;
-        if (ReadFloats(*j, &euler.x, 3)) {
-            v = Transform::FromEuler(euler);
-        } else {
-            Fail(name, "Euler angles in degrees [x, y, z]", *j);
-        }
-    }
-    void Field(std::string_view name, std::vector<int>& v) override {
-        List(name, v, "a list of whole numbers", [](const json& e, int& out) {
-            if (!e.is_number_integer()) return false;
-            out = e.get<int>();
-            return true;
-        });
-    }
-    void Field(std::string_view name, std::vector<float>& v) override {
-        List(name, v, "a list of numbers", [](const json& e, float& out) {
-            if (!e.is_number()) return false;
-            out = e.get<float>();
-            return true;
-        });
-    }
-    void Field(std::string_view name, std::vector<std::string>& v) override {
-        List(name, v, "a list of texts", [](const json& e, std::string& out) {
-            if (!e.is_string()) return false;
-            out = e.get<std::string>();
-            return true;
-        });
-    }
-    void Field(std::string_view name, std::vector<glm::vec3>& v) override {
-        List(name, v, "a list of [x, y, z]", [](const json& e, glm::vec3& out) { return ReadFloats(e, &out.x, 3); });
-    }
-    void Field(std::string_view name, std::vector<glm::vec4>& v) override {
-        List(name, v, "a list of colours [r, g, b, a]", [](const json& e, glm::vec4& out) {
-            out = glm::vec4(1.0f);
-            return ReadFloats(e, &out.x, 4) || ReadFloats(e, &out.x, 3);
-        });
-    }
-    void RefField(std::string_view name, RefBinding binding) override {
-        const json* j = Take(name);
-        if (!j) return;
-        if (!IsRefValue(*j)) return Fail(name, "a path of child names, or null", *j);
-        m_refs.push_back({std::move(binding), *j, m_where + "/" + Escape(name)});
-    }
-    void RefListField(std::string_view name, std::function<std::size_t()>, std::function<RefBinding(std::size_t)> at,
-                      std::function<void(std::size_t)> resize) override {
-        const json* j = Take(name);
-        if (!j) return;
-        if (!j->is_array()) return Fail(name, "a list of paths", *j);
-        for (const json& e : *j) {
-            if (!IsRefValue(e)) return Fail(name, "a list of paths (texts or null)", *j);
-        }
-        resize(j->size());
-        for (std::size_t i = 0; i < j->size(); ++i) {
-            m_refs.push_back({at(i), (*j)[i], m_where + "/" + Escape(name) + "/" + std::to_string(i)});
-        }
-    }
-
-private:
-    const json& m_fields;
-    std::string m_where;
-    std::vector<PendingRef>& m_refs;
-    std::vector<std::string>& m_errors;
-    std::set<std::string, std::less<>> m_seen;
-    std::vector<std::string> m_names;
-
-    static bool IsRefValue(const json& j) {
-        return j.is_null() || j.is_string() || (j.is_object() && (j.contains("index") || j.contains("external")));
-    }
-
-    const json* Take(std::string_view name) {
-        m_names.emplace_back(name);
-        if (!m_fields.is_object()) return nullptr;
-        auto it = m_fields.find(name);
-        if (it == m_fields.end()) return nullptr;
-        m_seen.emplace(name);
-        return &*it;
-    }
-    void Fail(std::string_view name, std::string_view expected, const json& got) {
-        m_errors.push_back(m_where + "/" + Escape(name) + ": expected " + std::string(expected) + ", got " +
-                           Describe(got));
-    }
-    void Vector(std::string_view name, float* out, std::size_t n, std::string_view expected) {
-        const json* j = Take(name);
-        if (!j) return;
-        float tmp[4];
-        if (ReadFloats(*j, tmp, n)) {
-            for (std::size_t i = 0; i < n; ++i) out[i] = tmp[i];
-        } else {
-            Fail(name, expected, *j);
-        }
-    }
-    template <typename T, typename F>
-    void List(std::string_view name, std::vector<T>& v, std::string_view expected, F read) {
-        const json* j = Take(name);
-        if (!j) return;
-        if (!j->is_array()) return Fail(name, expected, *j);
-        std::vector<T> out(j->size());
-        for (std::size_t i = 0; i < j->size(); ++i) {
-            if (!read((*j)[i], out[i])) return Fail(name, expected, *j);
-        }
-        v = std::move(out);
-    }
-};
-
-// Writes a live component's fields as JSON, for copying. References inside the copied subtree become
-// index paths; others are kept as they are through the externals table.
-class JsonWriter final : public FieldVisitor {
-public:
-    JsonWriter(json& out, const GameObject& root, std::vector<GameObject*>& externals)
-        : m_out(out), m_root(root), m_externals(externals) {}
-
-    void Field(std::string_view name, bool& v) override { m_out[std::string(name)] = v; }
-    void Field(std::string_view name, int& v) override { m_out[std::string(name)] = v; }
-    void Field(std::string_view name, float& v) override { m_out[std::string(name)] = v; }
-    void Field(std::string_view name, std::string& v) override { m_out[std::string(name)] = v; }
-    void Field(std::string_view name, glm::vec2& v) override { m_out[std::string(name)] = {v.x, v.y}; }
-    void Field(std::string_view name, glm::vec3& v) override { m_out[std::string(name)] = {v.x, v.y, v.z}; }
-    void Field(std::string_view name, glm::vec4& v) override { m_out[std::string(name)] = {v.x, v.y, v.z, v.w}; }
-    void Field(std::string_view name, glm::quat& v) override {
-        glm::vec3 e = Transform::ToEuler(v);
-        m_out[std::string(name)] = {e.x, e.y, e.z};
-    }
-    void Field(std::string_view name, std::vector<int>& v) override { m_out[std::string(name)] = v; }
-    void Field(std::string_view name, std::vector<float>& v) override { m_out[std::string(name)] = v; }
-    void Field(std::string_view name, std::vector<std::string>& v) override { m_out[std::string(name)] = v; }
-    void Field(std::string_view name, std::vector<glm::vec3>& v) override {
-        json list = json::array();
-        for (const glm::vec3& p : v) list.push_back({p.x, p.y, p.z});
-        m_out[std::string(name)] = list;
-    }
-    void Field(std::string_view name, std::vector<glm::vec4>& v) override {
-        json list = json::array();
-        for (const glm::vec4& c : v) list.push_back({c.x, c.y, c.z, c.w});
-        m_out[std::string(name)] = list;
-    }
-    void RefField(std::string_view name, RefBinding binding) override { m_out[std::string(name)] = Write(binding); }
-    void RefListField(std::string_view name, std::function<std::size_t()> size, std::function<RefBinding(std::size_t)> at,
-                      std::function<void(std::size_t)>) override {
-        json list = json::array();
-        for (std::size_t i = 0, n = size(); i < n; ++i) list.push_back(Write(at(i)));
-        m_out[std::string(name)] = list;
-    }
-
-private:
-    json& m_out;
-    const GameObject& m_root;
-    std::vector<GameObject*>& m_externals;
-
-    json Write(const RefBinding& binding) {
-        GameObject* target = binding.get();
-        if (!target) return nullptr;
-        if (target == &m_root || target->IsDescendantOf(m_root)) return json{{"index", IndexPath(*target, m_root)}};
-        m_externals.push_back(target);
-        return json{{"external", m_externals.size() - 1}};
-    }
-};
-
-}  // namespace
 
 Content::Content(std::filesystem::path assetsRoot, const ComponentRegistry& registry)
     : m_root(std::move(assetsRoot)), m_registry(registry) {
@@ -480,7 +222,7 @@ bool Content::ParseNode(const json& j, const std::string& file, const std::strin
                 std::vector<PendingRef> refs;
                 std::vector<std::string> errors;
                 auto scratch = entry->make();
-                JsonReader reader(c, file + ": " + where, refs, errors);
+                JsonFieldReader reader(c, file + ": " + where, refs, errors);
                 scratch->VisitFields(reader);
                 reader.Finish(entry->name);
                 for (std::string& e : errors) {
@@ -566,6 +308,27 @@ const json* Content::LoadData(std::string_view resourcePath) {
     return m_data.emplace(key, std::make_unique<json>(std::move(*j))).first->second.get();
 }
 
+bool Content::ReadDataAsset(std::string_view resourcePath, std::string_view kind,
+                            const std::function<void(FieldVisitor&)>& visitFields) {
+    const json* j = LoadData(resourcePath);
+    if (!j) return false;
+    std::string file = std::string(resourcePath) + ".json";
+    if (!j->is_object() || !j->contains("kind") || (*j)["kind"] != kind) {
+        Report(file + ": /kind: expected \"" + std::string(kind) + "\", got " +
+               (j->is_object() && j->contains("kind") ? Describe((*j)["kind"]) : std::string("nothing")));
+        return false;
+    }
+    json fields = *j;
+    fields.erase("kind");
+    std::vector<PendingRef> refs;
+    std::vector<std::string> errors;
+    JsonFieldReader reader(fields, file + ": ", refs, errors);
+    visitFields(reader);
+    reader.Finish(kind);
+    for (std::string& e : errors) Report(std::move(e));
+    return errors.empty();
+}
+
 GameObject* Content::Build(World& world, const TemplateNode& node, GameObject* parent, ResolveScope& scope, bool& ok) {
     GameObject& object = world.CreateObject(node.name, parent);
     object.SetLayer(node.layer);
@@ -576,7 +339,7 @@ GameObject* Content::Build(World& world, const TemplateNode& node, GameObject* p
     for (const auto& def : node.components) {
         std::unique_ptr<Component> component = def.type->make();
         std::vector<std::string> errors;
-        JsonReader reader(def.fields, node.file + ": " + def.pointer, scope.refs, errors);
+        JsonFieldReader reader(def.fields, node.file + ": " + def.pointer, scope.refs, errors);
         component->VisitFields(reader);
         for (std::string& e : errors) {
             Report(std::move(e));
@@ -677,7 +440,7 @@ GameObject* Content::Clone(World& world, const GameObject& original, GameObject*
             TemplateNode::ComponentDef def;
             def.type = entry;
             def.fields = json::object();
-            JsonWriter writer(def.fields, original, scope.externals);
+            JsonFieldWriter writer(def.fields, original, scope.externals);
             c->VisitFields(writer);
             node.components.push_back(std::move(def));
         }

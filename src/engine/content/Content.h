@@ -34,6 +34,8 @@
 
 namespace engine {
 
+class FieldVisitor;
+
 /// One object of a template, parsed and checked.
 struct TemplateNode {
     struct ComponentDef {
@@ -103,6 +105,11 @@ public:
     const Scene* LoadScene(std::string_view resourcePath);
     /// A JSON data asset, parsed once and cached; nullptr after reporting the problem.
     const nlohmann::json* LoadData(std::string_view resourcePath);
+
+    /// Reads a data asset ({"kind": kind, <fields>}) into a field list. False, after reporting, when
+    /// the asset is missing, of another kind or malformed; fields keep the values they had.
+    bool ReadDataAsset(std::string_view resourcePath, std::string_view kind,
+                       const std::function<void(FieldVisitor&)>& visitFields);
 
     /// Makes a copy of a template. Created hooks run before this returns, after every reference in
     /// the copy is resolved. Returns nullptr after reporting a problem (a broken reference).
