@@ -1,1 +1,77 @@
-int main() { return 0; }
+// The command line: windowed play or a headless run (fixed step, scripted taps, trace, summary).
+#include <cstdio>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "game/Session.h"
+
+namespace {
+
+bool ParseScreen(const std::string& text, glm::ivec2& out) {
+    int w = 0;
+    int h = 0;
+    char x = 0;
+    char extra = 0;
+    if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X')) return false;
+    if (w < 16 || h < 16 || w > 8192 || h > 8192) return false;
+    out = {w, h};
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"pipeskate: ride the pipes, tap to jump across"};
+    app.set_version_flag("--version", std::string("pipeskate ") + PIPESKATE_VERSION);
+
+    SessionOptions options;
+    options.assets = PIPESKATE_DEFAULT_ASSETS;
+    bool headless = false;
+    bool checkContent = false;
+    std::uint64_t frames = 0;
+    std::string screen;
+    std::string saveDir;
+    std::string assets;
+    std::string taps;
+    std::string trace;
+
+    app.add_flag("--headless", headless, "Run without a window, with the fixed time step");
+    auto* framesOpt = app.add_option("--frames", frames, "Frames to run headless, then exit")->check(CLI::PositiveNumber);
+    app.add_option("--taps", taps, "Taps file: scripted input for a headless run")->check(CLI::ExistingFile);
+    app.add_option("--seed", options.seed, "Seed of the random numbers");
+    app.add_option("--screen", screen, "Screen size WxH (default 1080x1920)");
+    app.add_option("--save-dir", saveDir, "Folder of save.db and outbox.jsonl");
+    app.add_option("--assets", assets, "Assets folder")->check(CLI::ExistingDirectory);
+    app.add_option("--trace", trace, "Write the trace (JSON lines) to this file");
+    app.add_flag("--log", options.log, "Keep the game's log on (it switches it off at start-up)");
+    app.add_flag("--check-content", checkContent, "Load every template, scene and asset; report every problem");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        std::fprintf(stderr, "pipeskate: %s\nRun with --help to see the options.\n", e.what());
+        return 2;
+    }
+    if (!screen.empty() && !ParseScreen(screen, options.screen)) {
+        std::fprintf(stderr, "pipeskate: --screen: expected WIDTHxHEIGHT between 16 and 8192, got \"%s\"\n",
+                     screen.c_str());
+        return 2;
+    }
+    if (!assets.empty()) options.assets = assets;
+    if (checkContent) return CheckContent(options.assets);
+    options.saveDir = saveDir.empty() ? DefaultSaveDir() : std::filesystem::path(saveDir);
+    if (!taps.empty()) options.taps = taps;
+    if (!trace.empty()) options.trace = trace;
+    if (*framesOpt) options.frames = frames;
+
+    if (!headless) {
+        std::fprintf(stderr, "pipeskate: this build has no game window yet; running headless instead\n");
+        if (!options.frames) options.frames = 600;
+    }
+    return RunHeadless(options);
+}

@@ -1,8 +1,20 @@
 #include "engine/EngineComponents.h"
 
+#include "engine/anim/AnimComponents.h"
+#include "engine/audio/AudioComponents.h"
+#include "engine/physics/PhysicsComponents.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/spline/SplineComponents.h"
+
 namespace engine {
 
 // One line per layer that has components; each layer keeps its own list next to its types.
-void RegisterEngineComponents(ComponentRegistry& registry) { (void)registry; }
+void RegisterEngineComponents(ComponentRegistry& registry) {
+    RegisterAnimComponents(registry);
+    RegisterAudioComponents(registry);
+    RegisterPhysicsComponents(registry);
+    RegisterRenderComponents(registry);
+    RegisterSplineComponents(registry);
+}
 
 }  // namespace engine

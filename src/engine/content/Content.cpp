@@ -1,5 +1,6 @@
 #include "engine/content/Content.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <set>
@@ -66,11 +67,13 @@ std::optional<std::filesystem::path> Content::Resolve(std::string_view resourceP
     if (resourcePath.find('\\') != std::string_view::npos) return refuse("backslashes are not allowed");
     if (resourcePath.find('\0') != std::string_view::npos) return refuse("contains a NUL byte");
     std::string_view rest = resourcePath;
-    while (!rest.empty()) {
+    for (bool last = false; !last;) {
         std::size_t slash = rest.find('/');
         std::string_view part = rest.substr(0, slash);
+        // Every part counts, the one after a trailing slash too.
         if (part.empty() || part == "." || part == "..") return refuse("it must name a file below the assets root");
-        rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+        last = slash == std::string_view::npos;
+        if (!last) rest = rest.substr(slash + 1);
     }
     std::filesystem::path file = m_root / (std::string(resourcePath) + std::string(extension));
     // Links inside the assets folder could still lead out of it: compare the real locations.
@@ -164,9 +167,9 @@ bool Content::ParseNode(const json& j, const std::string& file, const std::strin
             fail(pointer + "/template", "a loadable template", &*it);
             return false;
         }
+        // The copy keeps the included file's own place, so messages about its components name it.
         out = included->root;
-        out.file = file;
-        out.pointer = pointer;
+        out.included = true;
         if (j.contains("components") || j.contains("children")) {
             fail(pointer, "no components or children next to \"template\" (only name, active, layer and placement)",
                  nullptr);
@@ -225,6 +228,13 @@ bool Content::ParseNode(const json& j, const std::string& file, const std::strin
                 JsonFieldReader reader(c, file + ": " + where, refs, errors);
                 scratch->VisitFields(reader);
                 reader.Finish(entry->name);
+                // Index and external forms are how a copy of a live object travels, never content.
+                for (const PendingRef& ref : refs) {
+                    if (ref.value.is_object()) {
+                        errors.push_back(ref.where + ": expected a path of child names, or null, got " +
+                                         Describe(ref.value));
+                    }
+                }
                 for (std::string& e : errors) {
                     Report(std::move(e));
                     ok = false;
@@ -329,7 +339,12 @@ bool Content::ReadDataAsset(std::string_view resourcePath, std::string_view kind
     return errors.empty();
 }
 
-GameObject* Content::Build(World& world, const TemplateNode& node, GameObject* parent, ResolveScope& scope, bool& ok) {
+GameObject* Content::Build(World& world, const TemplateNode& node, GameObject* parent, ResolveScope& outer,
+                           bool& ok) {
+    // An included template's paths start from its own root, wherever it was included: resolve them in
+    // a scope of their own once its subtree is complete.
+    ResolveScope own;
+    ResolveScope& scope = node.included ? own : outer;
     GameObject& object = world.CreateObject(node.name, parent);
     object.SetLayer(node.layer);
     Transform& t = object.GetTransform();
@@ -348,6 +363,10 @@ GameObject* Content::Build(World& world, const TemplateNode& node, GameObject* p
         object.Attach(std::move(component), false);
     }
     for (const TemplateNode& child : node.children) Build(world, child, &object, scope, ok);
+    if (node.included) {
+        own.root = &object;
+        ok = ResolveRefs(own) && ok;
+    }
     // Set the flag last: building below an inactive node must not run hooks, and awakening comes after.
     if (!node.active) object.SetActive(false);
     return &object;
@@ -474,7 +493,12 @@ bool Content::BuildScene(World& world, const Scene& scene) {
 std::vector<std::string> Content::CheckAll(World& scratch) {
     std::vector<std::string> problems;
     ErrorSink previous = m_sink;
-    m_sink = [&](std::string_view message) { problems.emplace_back(message); };
+    // A broken template is met again wherever it is included: report each problem once.
+    m_sink = [&](std::string_view message) {
+        if (std::find(problems.begin(), problems.end(), message) == problems.end()) {
+            problems.emplace_back(message);
+        }
+    };
     ClearCache();
     std::vector<std::filesystem::path> files;
     std::error_code ec;

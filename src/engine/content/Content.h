@@ -51,8 +51,9 @@ struct TemplateNode {
     glm::vec3 scale{1.0f};
     std::vector<ComponentDef> components;
     std::vector<TemplateNode> children;
-    std::string file;     // where it came from, for messages
-    std::string pointer;  // JSON pointer of the node in that file
+    std::string file;       // where it came from, for messages
+    std::string pointer;    // JSON pointer of the node in that file
+    bool included = false;  // the root of an included template: its reference paths start here
 };
 
 struct Template {

@@ -46,9 +46,18 @@ inline bool ReadFloats(const json& j, float* out, std::size_t n) {
     return true;
 }
 
+// The child indices from root down to object, counting only siblings that are not being destroyed:
+// a copy leaves those out, so the path must lead to the same object in the copy.
 inline std::string IndexPath(const GameObject& object, const GameObject& root) {
     std::vector<int> indices;
-    for (const GameObject* at = &object; at && at != &root; at = at->Parent()) indices.push_back(at->SiblingIndex());
+    for (const GameObject* at = &object; at && at != &root; at = at->Parent()) {
+        int index = 0;
+        for (const auto& sibling : at->Parent()->Children()) {
+            if (sibling.get() == at) break;
+            if (!sibling->IsDestroying()) ++index;
+        }
+        indices.push_back(index);
+    }
     std::string path;
     for (auto it = indices.rbegin(); it != indices.rend(); ++it) {
         if (!path.empty()) path += '/';
@@ -265,7 +274,11 @@ private:
     json Write(const RefBinding& binding) {
         GameObject* target = binding.get();
         if (!target) return nullptr;
-        if (target == &m_root || target->IsDescendantOf(m_root)) return json{{"index", IndexPath(*target, m_root)}};
+        if (target == &m_root || target->IsDescendantOf(m_root)) {
+            // What is being destroyed is not copied: the copy's reference reads as none.
+            if (target->IsDestroying()) return nullptr;
+            return json{{"index", IndexPath(*target, m_root)}};
+        }
         m_externals.push_back(target);
         return json{{"external", m_externals.size() - 1}};
     }

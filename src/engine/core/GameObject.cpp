@@ -59,7 +59,9 @@ void GameObject::SetParent(GameObject* parent, bool keepWorld) {
     PS_ASSERT(parent != this && (!parent || !parent->IsDescendantOf(*this)), "cycle in the scene tree");
     glm::vec3 position = m_transform.Position();
     glm::quat rotation = m_transform.Rotation();
-    glm::vec3 scale = m_transform.LossyScale();
+    // The local scale is carried across the change of parent scale: LossyScale has no sign, and a
+    // mirrored object must stay mirrored.
+    glm::vec3 oldParentScale = m_parent ? m_parent->GetTransform().LossyScale() : glm::vec3(1.0f);
 
     std::unique_ptr<GameObject> self = m_world->Detach(*this);
     if (parent) {
@@ -73,8 +75,11 @@ void GameObject::SetParent(GameObject* parent, bool keepWorld) {
     if (keepWorld) {
         m_transform.SetPositionAndRotation(position, rotation);
         glm::vec3 parentScale = parent ? parent->GetTransform().LossyScale() : glm::vec3(1.0f);
-        m_transform.SetLocalScale(scale / glm::max(parentScale, glm::vec3(1e-6f)));
+        m_transform.SetLocalScale(m_transform.LocalScale() * oldParentScale /
+                                  glm::max(parentScale, glm::vec3(1e-6f)));
     }
+    // Doomed with the tree it left (moved out by a hook as that tree goes): it still goes this frame.
+    if (IsDestroying() && !(parent && parent->IsDestroying())) m_world->m_destroyObjects.emplace_back(*this);
     RefreshActiveInHierarchy(parent ? parent->m_activeInHierarchy : true);
 }
 

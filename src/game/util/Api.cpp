@@ -4,10 +4,19 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/trigonometric.hpp>
+
+#include "engine/Runtime.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Camera.h"
+#include "engine/tween/TweenManager.h"
 
 namespace {
 
@@ -150,6 +159,120 @@ std::vector<glm::vec3> Api::GetArcAngle(float startAngle, float endAngle, glm::v
                                         float Theta, float offAngle) {
     return GetArc(startAngle * kRadiansPerDegree, endAngle * kRadiansPerDegree, center, radius, Theta,
                   offAngle * kRadiansPerDegree);
+}
+
+// ---- Placement, camera and tween members ----------------------------------------------------------
+
+namespace {
+
+// Below this cosine between a line and a plane's normal the line runs along the plane.
+constexpr float kParallelCosine = 1e-6f;
+// The point under the pointer is pulled this far along -z, towards a camera that looks along +z, so
+// that what is put there is drawn in front of the surface it lies on.
+constexpr float kMouseDepthOffset = 0.01f;
+
+engine::TweenDef ValueTweenDef(float delayTime, std::function<void()> onComplete, engine::Ease ease,
+                               bool isIndependentUpdate, const std::string& id) {
+    engine::TweenDef def;
+    def.delay = delayTime > 0.0f ? delayTime : 0.0f;
+    def.ease = ease;
+    def.timeBase = isIndependentUpdate ? engine::TimeBase::Unscaled : engine::TimeBase::Scaled;
+    if (!id.empty()) def.id = engine::TweenId(id);
+    def.onComplete = std::move(onComplete);
+    return def;
+}
+
+// Where the line through a screen point meets the plane of an interface element (its local z = 0),
+// in the element's local space; nullopt when the line runs along the plane or meets it behind the
+// camera. Without a camera the screen is the canvas: the line runs straight along z.
+std::optional<glm::vec3> ScreenToElementLocal(const engine::Camera* camera, glm::vec2 screen,
+                                              const engine::Transform& element) {
+    engine::Ray ray;
+    if (camera) {
+        ray = camera->ScreenPointToRay(screen);
+    } else {
+        ray.origin = glm::vec3(screen, 0.0f);
+        ray.direction = glm::vec3(0.0f, 0.0f, 1.0f);
+    }
+    const glm::vec3 normal = element.Forward();
+    const float facing = glm::dot(normal, ray.direction);
+    if (std::abs(facing) < kParallelCosine) return std::nullopt;
+    const float along = glm::dot(normal, element.Position() - ray.origin) / facing;
+    if (camera && along < 0.0f) return std::nullopt;
+    return element.InverseTransformPoint(ray.origin + along * ray.direction);
+}
+
+// The text form of a vector shows two decimals.
+float RoundAsShown(float degrees) {
+    float shown = std::round(degrees * 100.0f) / 100.0f;
+    if (shown >= 360.0f) shown -= 360.0f;
+    return shown == 0.0f ? 0.0f : shown;  // no "-0"
+}
+
+}  // namespace
+
+engine::TweenHandle Api::ValueToValue(float from, float to, float time, float delayTime,
+                                      std::function<void(float)> onUpdate, std::function<void()> onComplete,
+                                      engine::Ease ease, bool isIndependentUpdate, const std::string& id,
+                                      bool Isloop) {
+    engine::TweenDef def = ValueTweenDef(delayTime, std::move(onComplete), ease, isIndependentUpdate, id);
+    if (Isloop) def.loops = -1;
+    return engine::TweenManager::Current().Value(from, to, std::move(onUpdate), time, std::move(def));
+}
+
+engine::TweenHandle Api::ValueToValue(int from, int to, float time, float delayTime,
+                                      std::function<void(int)> onUpdate, std::function<void()> onComplete,
+                                      engine::Ease ease, bool isIndependentUpdate, const std::string& id) {
+    return engine::TweenManager::Current().IntValue(
+        from, to, std::move(onUpdate), time,
+        ValueTweenDef(delayTime, std::move(onComplete), ease, isIndependentUpdate, id));
+}
+
+glm::vec3 Api::GetMousePosition() {
+    const engine::Camera* main = engine::Camera::Main();
+    if (!main) return glm::vec3(0.0f);
+    const glm::vec2 pointer = engine::Runtime::Current().GetInput().PointerPosition();
+    const engine::Ray ray = main->ScreenPointToRay(pointer);
+    const std::optional<engine::RayHit> hit =
+        engine::PhysicsWorld::Current().RayCast(ray.origin, ray.direction);
+    if (!hit) return glm::vec3(0.0f);
+    return hit->point - glm::vec3(0.0f, 0.0f, kMouseDepthOffset);
+}
+
+glm::vec2 Api::GetUGUIPosByWorldPos(const engine::Camera* ui, const engine::Transform& parent,
+                                    glm::vec3 pos) {
+    const engine::Camera* main = engine::Camera::Main();
+    if (!main) return glm::vec2(0.0f);
+    const glm::vec3 screen = main->WorldToScreenPoint(pos);
+    const std::optional<glm::vec3> local = ScreenToElementLocal(ui, glm::vec2(screen), parent);
+    return local ? glm::vec2(*local) : glm::vec2(0.0f);
+}
+
+glm::vec3 Api::GetWorldPosByUGUI(const engine::Camera* ui, glm::vec3 uiPos,
+                                 const engine::Transform* /*Canvas*/) {
+    const engine::Camera* main = engine::Camera::Main();
+    if (!main) return glm::vec3(0.0f);
+    const glm::vec3 screen = ui ? ui->WorldToScreenPoint(uiPos) : uiPos;
+    return main->ScreenToWorldPoint(glm::vec3(screen.x, screen.y, 1.0f));
+}
+
+void Api::UIRefresh(engine::Transform& /*rectTransform*/) {}
+
+Api::Direction Api::GetHorizontalDirection(const engine::Transform& original, glm::vec3 target) {
+    return GetHorizontalDirection(original.Position(), original.Forward(), target);
+}
+
+Api::Direction Api::GetVerticalDirection(const engine::Transform& original, glm::vec3 target) {
+    return GetVerticalDirection(original.Position(), original.Forward(), target);
+}
+
+float Api::GetHorizontalDis(const engine::Transform& original, glm::vec3 target) {
+    return GetHorizontalDis(original.Position(), original.Right(), target);
+}
+
+glm::vec3 Api::GetInspectorRotationValueMethod(const engine::Transform& transform) {
+    const glm::vec3 angles = transform.LocalEulerAngles();
+    return glm::vec3(RoundAsShown(angles.x), RoundAsShown(angles.y), RoundAsShown(angles.z));
 }
 
 // ---- Directions -----------------------------------------------------------------------------------

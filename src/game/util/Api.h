@@ -21,10 +21,20 @@
 //   Angles and rotation
 //   Others
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+
+#include "engine/tween/Ease.h"
+#include "engine/tween/Tween.h"
+
+namespace engine {
+class Camera;
+class Transform;
+}  // namespace engine
 
 class Api {
 public:
@@ -92,6 +102,60 @@ public:
     // under the pointer, world <-> interface conversions, value tweens, layout refresh, the editor's
     // rotation read-out, and the placement forms of the direction queries) belong here, beside the
     // engine types they take. The placement forms forward to the value forms under Directions.
+    //
+    // The interface members take an interface element as its placement for now: its world transform
+    // is the whole of the conversion. They are finished with the interface canvas, which adds the
+    // element's rectangle (pivot and size) and the canvas's own camera; their signatures stay. A
+    // camera of nullptr stands for a canvas drawn straight onto the screen, whose world units are
+    // screen pixels.
+
+    // Runs a float from `from` to `to` over `time` seconds and returns the running tween. onUpdate
+    // gets the value after every step, onComplete runs once at the end; either may be empty. A
+    // delayTime of 0 or less starts at once. isIndependentUpdate runs it on real time, unaffected by
+    // the time scale (a pause at scale 0 keeps it going); false runs it on game time. A non-empty id
+    // lets it be found and killed by id. Isloop repeats it without end, each loop from `from`.
+    static engine::TweenHandle ValueToValue(float from, float to, float time, float delayTime = 0.0f,
+                                            std::function<void(float)> onUpdate = {},
+                                            std::function<void()> onComplete = {},
+                                            engine::Ease ease = engine::Ease::Linear,
+                                            bool isIndependentUpdate = true, const std::string& id = "",
+                                            bool Isloop = false);
+    // The integer form: each step's value is rounded to the nearest integer; it has no loop option.
+    static engine::TweenHandle ValueToValue(int from, int to, float time, float delayTime = 0.0f,
+                                            std::function<void(int)> onUpdate = {},
+                                            std::function<void()> onComplete = {},
+                                            engine::Ease ease = engine::Ease::Linear,
+                                            bool isIndependentUpdate = true, const std::string& id = "");
+
+    // The world point under the pointer: where the ray from the main camera through the pointer's
+    // screen position first meets a collider (any layer, trigger volumes included, no length limit),
+    // moved 0.01 towards -z. The zero vector when the ray meets nothing or there is no main camera.
+    static glm::vec3 GetMousePosition();
+    // The local position in `parent` of the world point pos as the main camera shows it: pos is
+    // projected to the screen, and that screen point is taken into parent's local space, on parent's
+    // plane (local z = 0) as seen through the interface camera `ui`. The zero vector without a main
+    // camera, or when `ui` looks along parent's plane or away from it.
+    static glm::vec2 GetUGUIPosByWorldPos(const engine::Camera* ui, const engine::Transform& parent,
+                                          glm::vec3 pos);
+    // The world point, one unit in front of the main camera, on the screen spot where the interface
+    // camera `ui` shows uiPos. Canvas is not read. The zero vector without a main camera.
+    static glm::vec3 GetWorldPosByUGUI(const engine::Camera* ui, glm::vec3 uiPos,
+                                       const engine::Transform* Canvas = nullptr);
+    // Rebuilds the layout of rectTransform and its children at once, for code that reads sizes right
+    // after changing texts. Nothing to rebuild until the interface canvas brings its layout, which
+    // fills this in; callers can rely on it already.
+    static void UIRefresh(engine::Transform& rectTransform);
+
+    // GetHorizontalDirection, GetVerticalDirection and GetHorizontalDis of the placement's world
+    // position and its forward or right direction.
+    static Direction GetHorizontalDirection(const engine::Transform& original, glm::vec3 target);
+    static Direction GetVerticalDirection(const engine::Transform& original, glm::vec3 target);
+    static float GetHorizontalDis(const engine::Transform& original, glm::vec3 target);
+    // The local rotation as the editor shows it: Euler angles x, y, z in degrees (composed about z,
+    // then x, then y), each in [0, 360) and rounded to 2 decimals, the precision of a vector's text
+    // form. Without the angles an editor keeps as typed, the [0, 360) range the engine reads out is
+    // what an editor shows for a rotation it did not author; a value that rounds up to 360 reads 0.
+    static glm::vec3 GetInspectorRotationValueMethod(const engine::Transform& transform);
 
     // ---- Directions -----------------------------------------------------------------------------
     // A placement is given by its world position and its unit forward or right direction.

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Builds and runs every test. Usage: scripts/test.sh [release|debug|asan] (default: release).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+preset="${1:-release}"
+./scripts/build.sh "$preset"
+source scripts/env.sh
+ctest --preset "$preset" -j "$JOBS" --timeout 600

@@ -1,0 +1,12 @@
+#include "engine/anim/AnimatorController.h"
+
+namespace engine {
+
+int AnimatorController::FindState(std::string_view name) const {
+    for (std::size_t i = 0; i < states.size(); ++i) {
+        if (states[i].name == name) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+}  // namespace engine

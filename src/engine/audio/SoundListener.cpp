@@ -1,0 +1,17 @@
+#include "engine/audio/SoundListener.h"
+
+#include "engine/audio/AudioSystem.h"
+
+namespace engine {
+
+void SoundListener::OnEnabled() {
+    m_system = &AudioSystem::Current();
+    m_system->AddListener(*this);
+}
+
+void SoundListener::OnDisabled() {
+    if (m_system) m_system->RemoveListener(*this);
+    m_system = nullptr;
+}
+
+}  // namespace engine

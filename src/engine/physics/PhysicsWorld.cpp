@@ -1,0 +1,605 @@
+// Contents: collision groups · the Bullet side of one object (Entry) · building and moving entries ·
+// the step · overlap queries and trigger-entered delivery · ray casts.
+//
+// Two Bullet worlds. Solid colliders and bodies live in a dynamics world that Bullet steps. Trigger
+// volumes live in a collision world that is never stepped and keeps no pair cache: the few bodies ask it
+// which triggers they overlap or swept through. So the cost of a trigger that does not move is one look
+// at its transform per step, however many there are.
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Body.h"
+#include "engine/physics/BulletConvert.h"
+#include "engine/physics/Collider.h"
+
+namespace engine {
+
+using bullet::ToBt;
+using bullet::ToGlm;
+
+namespace {
+
+// --- collision groups ------------------------------------------------------------------------------
+// Bullet's defaults put static and kinematic objects in one group that never pairs with itself, which
+// would hide a kinematic runner from a static trigger. Ours name each kind and which kinds meet.
+constexpr int kStaticSolid = 1 << 0;
+constexpr int kKinematicSolid = 1 << 1;
+constexpr int kDynamicSolid = 1 << 2;
+constexpr int kStaticTrigger = 1 << 3;
+constexpr int kBodyTrigger = 1 << 4;
+constexpr int kBodySolid = kKinematicSolid | kDynamicSolid;
+constexpr int kAnySolid = kStaticSolid | kBodySolid;
+constexpr int kAnyTrigger = kStaticTrigger | kBodyTrigger;
+
+// Static and kinematic solids meet dynamic bodies (which they push) and the triggers of bodies (which
+// report them); a contact between two of them would change nothing. Triggers never meet triggers, and a
+// static trigger meets only bodies.
+constexpr int MaskOf(int group) {
+    switch (group) {
+        case kStaticSolid:
+        case kKinematicSolid:
+            return kDynamicSolid | kBodyTrigger;
+        case kDynamicSolid:
+            return kAnySolid | kBodyTrigger;
+        case kStaticTrigger:
+            return kBodySolid;
+        case kBodyTrigger:
+            return kAnySolid;
+        default:
+            return 0;
+    }
+}
+
+// A body that moves farther than this in one step was put somewhere, not moved there: its path is not
+// swept, so putting the runner back at the start does not pass every trigger in between. At 60 frames a
+// second this allows 600 units a second, far above the game's speeds.
+constexpr float kLongestSweep = 10.0f;
+// Dynamic bodies below a gram would make Bullet's solver unstable.
+constexpr float kLightestMass = 1e-3f;
+
+btTransform PoseOf(const Transform& t) {
+    return btTransform(ToBt(t.Rotation()), ToBt(t.Position()));
+}
+
+}  // namespace
+
+// --- the Bullet side of one object -----------------------------------------------------------------
+
+namespace {
+
+// One collider as Bullet has it. Triggers and static solids are Bullet objects of their own; a body's
+// solid colliders are children of the body's compound shape and have none.
+struct Part {
+    Collider* collider = nullptr;
+    std::unique_ptr<btConvexShape> shape;
+    btTransform local;  // the collider's centre in the object's frame, at the object's scale
+    std::unique_ptr<btCollisionObject> object;
+    btCollisionWorld* world = nullptr;  // the one object is in
+};
+
+// Everything of one GameObject that is in physics. Ids are never reused, so a pair remembered from the
+// previous step cannot be mistaken for a pair of an object that took another's place.
+struct Entry {
+    std::uint64_t id = 0;
+    GameObject* object = nullptr;
+    Body* body = nullptr;
+    std::vector<Collider*> colliders;  // enabled ones, in the order they were enabled
+    std::vector<Part> parts;
+    std::unique_ptr<btCompoundShape> compound;  // a body's solid shape (maybe empty)
+    std::unique_ptr<btRigidBody> rigid;
+    glm::mat4 synced{0.0f};  // the transform's matrix when Bullet last took or gave the pose
+    glm::vec3 scale{1.0f};   // the world scale the shapes were made at
+    btTransform pose = btTransform::getIdentity();
+    btTransform lastPose = btTransform::getIdentity();  // at the end of the previous step; sweeps start here
+    std::size_t index = 0;                              // in Impl::entries
+
+    bool Dynamic() const { return body && !body->IsKinematic(); }
+};
+
+Entry& EntryOf(const btCollisionObject* object) {
+    return *static_cast<Entry*>(object->getUserPointer());
+}
+
+// A pair of objects where the first has a trigger overlapping a collider of the second.
+struct Pair {
+    std::uint64_t trigger;
+    std::uint64_t other;
+    auto operator<=>(const Pair&) const = default;
+};
+
+struct Found {
+    Pair key;
+    Entry* trigger;
+    Entry* other;
+};
+
+// Collects the objects a shape overlaps (touching counts).
+struct OverlapQuery final : btCollisionWorld::ContactResultCallback {
+    OverlapQuery(const btCollisionObject* self, int group, int mask,
+                 std::vector<const btCollisionObject*>& hits)
+        : m_self(self), m_hits(hits) {
+        m_collisionFilterGroup = group;
+        m_collisionFilterMask = mask;
+    }
+    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* a, int, int,
+                             const btCollisionObjectWrapper* b, int, int) override {
+        if (point.getDistance() > 0) return 0;
+        const btCollisionObject* hit = a->getCollisionObject();
+        if (hit == m_self) hit = b->getCollisionObject();
+        m_hits.push_back(hit);
+        return 0;
+    }
+    const btCollisionObject* m_self;
+    std::vector<const btCollisionObject*>& m_hits;
+};
+
+// Collects every object a shape meets on its way (not only the first: the hit fraction stays at 1).
+struct SweepQuery final : btCollisionWorld::ConvexResultCallback {
+    SweepQuery(int group, int mask, std::vector<const btCollisionObject*>& hits) : m_hits(hits) {
+        m_collisionFilterGroup = group;
+        m_collisionFilterMask = mask;
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool) override {
+        m_hits.push_back(result.m_hitCollisionObject);
+        return m_closestHitFraction;
+    }
+    std::vector<const btCollisionObject*>& m_hits;
+};
+
+// The nearest hit on the given layers; groups do not apply to rays.
+struct LayerRay final : btCollisionWorld::ClosestRayResultCallback {
+    LayerRay(const btVector3& from, const btVector3& to, std::uint32_t layers)
+        : ClosestRayResultCallback(from, to), m_layers(layers) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const Entry& e = EntryOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        int layer = e.object->Layer();
+        return layer >= 0 && layer < 32 && ((m_layers >> layer) & 1u) != 0;
+    }
+    std::uint32_t m_layers;
+};
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
+    btNullPairCache noPairs;
+    btDbvtBroadphase triggerBroadphase{&noPairs};
+    btCollisionDispatcher triggerDispatcher{&config};
+    btCollisionWorld triggers{&triggerDispatcher, &triggerBroadphase, &config};
+
+    std::vector<std::unique_ptr<Entry>> entries;
+    std::unordered_map<const GameObject*, Entry*> byObject;
+    std::vector<Entry*> bodies;  // entries with a Body
+    std::vector<Pair> overlaps;  // sorted; the pairs overlapping at the end of the previous step
+    std::uint64_t nextId = 1;
+
+    Impl() {
+        dynamics.setGravity(btVector3(0, -kGravity, 0));
+        // Static solids sleep and are refreshed by Move when they move; Bullet need not look at them.
+        dynamics.setForceUpdateAllAabbs(false);
+        triggers.setForceUpdateAllAabbs(false);
+    }
+    ~Impl() {
+        for (auto& e : entries)
+            Tear(*e);
+    }
+
+    Entry* Find(const GameObject& object) {
+        auto it = byObject.find(&object);
+        return it == byObject.end() ? nullptr : it->second;
+    }
+    Entry& Obtain(GameObject& object);
+    void Drop(Entry& e);
+    void Build(Entry& e);
+    void Tear(Entry& e);
+    void Move(Entry& e, const btTransform& pose);
+    void PlaceParts(Entry& e);
+    void SyncFromTransforms();
+    void WriteBackDynamic();
+    std::vector<Found> FindOverlaps();
+    void Query(const btCollisionWorld& world, btCollisionObject& object, int group, int mask,
+               std::vector<const btCollisionObject*>& hits);
+};
+
+// --- building and moving entries -------------------------------------------------------------------
+
+Entry& PhysicsWorld::Impl::Obtain(GameObject& object) {
+    if (Entry* found = Find(object)) return *found;
+    auto made = std::make_unique<Entry>();
+    Entry& e = *made;
+    e.id = nextId++;
+    e.object = &object;
+    e.index = entries.size();
+    entries.push_back(std::move(made));
+    byObject.emplace(&object, &e);
+    return e;
+}
+
+void PhysicsWorld::Impl::Drop(Entry& e) {
+    Tear(e);
+    byObject.erase(e.object);
+    std::size_t at = e.index;
+    if (at + 1 != entries.size()) {
+        entries[at] = std::move(entries.back());
+        entries[at]->index = at;
+    }
+    entries.pop_back();
+}
+
+void PhysicsWorld::Impl::Tear(Entry& e) {
+    if (e.rigid) {
+        if (e.body) {
+            if (e.Dynamic()) {
+                e.body->m_linearVelocity = ToGlm(e.rigid->getLinearVelocity());
+                e.body->m_angularVelocity = ToGlm(e.rigid->getAngularVelocity());
+            }
+            e.body->m_rigid = nullptr;
+        }
+        dynamics.removeRigidBody(e.rigid.get());
+        e.rigid.reset();
+        std::erase(bodies, &e);
+    }
+    for (Part& p : e.parts) {
+        if (p.object) p.world->removeCollisionObject(p.object.get());
+    }
+    e.parts.clear();
+    e.compound.reset();
+}
+
+void PhysicsWorld::Impl::Build(Entry& e) {
+    const bool wasBody = e.rigid != nullptr;
+    Tear(e);
+    const Transform& t = e.object->GetTransform();
+    e.synced = t.LocalToWorld();
+    e.scale = t.LossyScale();
+    e.pose = PoseOf(t);
+    // A body's path starts where it became one; a body rebuilt keeps its path of this step.
+    if (e.body && !wasBody) e.lastPose = e.pose;
+    if (e.body) e.compound = std::make_unique<btCompoundShape>(false, static_cast<int>(e.colliders.size()));
+
+    e.parts.reserve(e.colliders.size());
+    for (Collider* c : e.colliders) {
+        Part p;
+        p.collider = c;
+        p.shape = c->MakeShape(e.scale);
+        p.local.setIdentity();
+        p.local.setOrigin(ToBt(c->Center() * e.scale));
+        if (!c->IsTrigger() && e.body) {
+            e.compound->addChildShape(p.local, p.shape.get());
+        } else {
+            const bool trigger = c->IsTrigger();
+            const int group = trigger ? (e.body ? kBodyTrigger : kStaticTrigger) : kStaticSolid;
+            p.object = std::make_unique<btCollisionObject>();
+            p.object->setCollisionShape(p.shape.get());
+            p.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                                        (trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+            p.object->setWorldTransform(e.pose * p.local);
+            p.object->setUserPointer(&e);
+            // Bullet refreshes the bounds of awake objects every step; ours move only through Move.
+            p.object->setActivationState(ISLAND_SLEEPING);
+            p.world = trigger ? &triggers : static_cast<btCollisionWorld*>(&dynamics);
+            p.world->addCollisionObject(p.object.get(), group, MaskOf(group));
+        }
+        e.parts.push_back(std::move(p));
+    }
+
+    if (!e.body) return;
+    Body& b = *e.body;
+    const bool kinematic = b.IsKinematic();
+    const btScalar mass = kinematic ? 0.0f : std::max(b.Mass(), kLightestMass);
+    btVector3 inertia(0, 0, 0);
+    if (!kinematic) {
+        if (e.compound->getNumChildShapes() > 0) {
+            e.compound->calculateLocalInertia(mass, inertia);
+        } else {
+            inertia.setValue(mass, mass, mass);  // a bare body still turns when told to
+        }
+    }
+    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, e.compound.get(), inertia);
+    info.m_startWorldTransform = e.pose;
+    e.rigid = std::make_unique<btRigidBody>(info);
+    e.rigid->setUserPointer(&e);
+    // Awake for good: a sleeping body would drop out of its trigger overlaps and re-enter on waking.
+    e.rigid->setActivationState(DISABLE_DEACTIVATION);
+    int group = kDynamicSolid;
+    if (kinematic) {
+        group = kKinematicSolid;
+        // Not static as well (Bullet marks massless bodies so), or Bullet would neither sleep-check nor
+        // take its motion for a velocity.
+        e.rigid->setCollisionFlags((e.rigid->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                                   btCollisionObject::CF_KINEMATIC_OBJECT);
+    } else {
+        if (!b.GravityEnabled()) e.rigid->setFlags(e.rigid->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        e.rigid->setLinearVelocity(ToBt(b.m_linearVelocity));
+        e.rigid->setAngularVelocity(ToBt(b.m_angularVelocity));
+    }
+    dynamics.addRigidBody(e.rigid.get(), group, MaskOf(group));
+    b.m_rigid = e.rigid.get();
+    bodies.push_back(&e);
+}
+
+void PhysicsWorld::Impl::PlaceParts(Entry& e) {
+    for (Part& p : e.parts) {
+        if (!p.object) continue;
+        p.object->setWorldTransform(e.pose * p.local);
+        p.world->updateSingleAabb(p.object.get());
+    }
+}
+
+void PhysicsWorld::Impl::Move(Entry& e, const btTransform& pose) {
+    e.pose = pose;
+    if (e.rigid) {
+        e.rigid->setWorldTransform(pose);
+        if (e.Dynamic()) {
+            // Code put a dynamic body somewhere: a jump, with nothing crossed on the way.
+            e.rigid->setInterpolationWorldTransform(pose);
+            e.lastPose = pose;
+        }
+        dynamics.updateSingleAabb(e.rigid.get());
+    }
+    PlaceParts(e);
+}
+
+void PhysicsWorld::Impl::SyncFromTransforms() {
+    for (const auto& owned : entries) {
+        Entry& e = *owned;
+        const Transform& t = e.object->GetTransform();
+        const glm::mat4& m = t.LocalToWorld();
+        if (m == e.synced) continue;
+        if (t.LossyScale() != e.scale) {
+            Build(e);  // shapes are made at a scale; rare enough to remake them
+            if (e.rigid && e.Dynamic()) e.lastPose = e.pose;
+            continue;
+        }
+        e.synced = m;
+        Move(e, PoseOf(t));
+    }
+}
+
+void PhysicsWorld::Impl::WriteBackDynamic() {
+    for (Entry* e : bodies) {
+        if (!e->Dynamic()) continue;
+        e->pose = e->rigid->getWorldTransform();
+        Transform& t = e->object->GetTransform();
+        t.SetPositionAndRotation(ToGlm(e->pose.getOrigin()), ToGlm(e->pose.getRotation()));
+        e->synced = t.LocalToWorld();
+        PlaceParts(*e);
+    }
+}
+
+// --- overlap queries -------------------------------------------------------------------------------
+
+void PhysicsWorld::Impl::Query(const btCollisionWorld& world, btCollisionObject& object, int group, int mask,
+                               std::vector<const btCollisionObject*>& hits) {
+    OverlapQuery query(&object, group, mask, hits);
+    // contactTest is not const in Bullet though it changes nothing.
+    const_cast<btCollisionWorld&>(world).contactTest(&object, query);
+}
+
+std::vector<Found> PhysicsWorld::Impl::FindOverlaps() {
+    std::vector<Found> found;
+    std::vector<const btCollisionObject*> hits;
+    for (Entry* e : bodies) {
+        const int solidGroup = e->Dynamic() ? kDynamicSolid : kKinematicSolid;
+        const btVector3 travel = e->pose.getOrigin() - e->lastPose.getOrigin();
+        const bool sweep = !(e->pose == e->lastPose) && travel.length2() <= kLongestSweep * kLongestSweep;
+        // hits holds what the last query met; `ours` tells whether e's trigger met a solid or e's solid
+        // met a trigger.
+        auto record = [&](bool ours) {
+            for (const btCollisionObject* hit : hits) {
+                Entry& h = EntryOf(hit);
+                if (&h == e) continue;
+                found.push_back(ours ? Found{{e->id, h.id}, e, &h} : Found{{h.id, e->id}, &h, e});
+            }
+            hits.clear();
+        };
+
+        // At the new pose: the body's solid shape against triggers, its triggers against solids.
+        if (e->compound->getNumChildShapes() > 0) {
+            Query(triggers, *e->rigid, solidGroup, kAnyTrigger, hits);
+            record(false);
+        }
+        for (Part& p : e->parts) {
+            if (!p.collider->IsTrigger()) continue;
+            Query(dynamics, *p.object, kBodyTrigger, kAnySolid, hits);
+            record(true);
+        }
+        // Along the way from the previous step's pose, each collider on its own (Bullet sweeps convex
+        // shapes only).
+        if (sweep) {
+            for (Part& p : e->parts) {
+                const bool trigger = p.collider->IsTrigger();
+                SweepQuery query(trigger ? kBodyTrigger : solidGroup, trigger ? kAnySolid : kAnyTrigger,
+                                 hits);
+                const btCollisionWorld& world =
+                    trigger ? static_cast<const btCollisionWorld&>(dynamics) : triggers;
+                world.convexSweepTest(p.shape.get(), e->lastPose * p.local, e->pose * p.local, query);
+                record(trigger);
+            }
+        }
+        e->lastPose = e->pose;
+    }
+    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.key < b.key; });
+    found.erase(std::unique(found.begin(), found.end(),
+                            [](const Found& a, const Found& b) { return a.key == b.key; }),
+                found.end());
+    return found;
+}
+
+// --- the step --------------------------------------------------------------------------------------
+
+void PhysicsWorld::Step(float dt) {
+    if (!(dt > 0.0f)) return;
+    Impl& im = *m_impl;
+    im.SyncFromTransforms();
+    // No sub-steps: one step of exactly dt, so poses are this frame's and never interpolated.
+    im.dynamics.stepSimulation(dt, 0);
+    im.WriteBackDynamic();
+    std::vector<Found> now = im.FindOverlaps();
+
+    // Take everything needed for delivery now: the hooks below may add, remove or destroy anything.
+    struct Delivery {
+        Ref<GameObject> trigger;
+        Ref<GameObject> other;
+        std::uint64_t triggerId;
+        std::uint64_t otherId;
+    };
+    std::vector<Delivery> fresh;
+    std::vector<Pair> keys;
+    keys.reserve(now.size());
+    for (const Found& f : now) {
+        keys.push_back(f.key);
+        if (!std::binary_search(im.overlaps.begin(), im.overlaps.end(), f.key)) {
+            fresh.push_back({Ref<GameObject>(f.trigger->object), Ref<GameObject>(f.other->object),
+                             f.key.trigger, f.key.other});
+        }
+    }
+    im.overlaps = std::move(keys);
+
+    // An object that an earlier hook took out of physics takes no part in the pairs after it. The two
+    // calls of one pair are one event: once the first has run, the second goes to its receiver if that
+    // is still in physics, even if the first destroyed the object it is told about.
+    auto inPhysics = [&im](GameObject* o, std::uint64_t id) {
+        if (!o || o->IsDestroying() || !o->ActiveInHierarchy()) return false;
+        const Entry* e = im.Find(*o);
+        return e && e->id == id;
+    };
+    for (const Delivery& d : fresh) {
+        GameObject* trigger = d.trigger.Get();
+        GameObject* other = d.other.Get();
+        if (!inPhysics(trigger, d.triggerId) || !inPhysics(other, d.otherId)) continue;
+        World::SendTriggerEntered(*trigger, *other);
+        if (inPhysics(other, d.otherId)) World::SendTriggerEntered(*other, *trigger);
+    }
+}
+
+void PhysicsWorld::RunPhase(Phase phase) {
+    if (phase == Phase::Physics) Step(m_world.GetTime().deltaTime);
+}
+
+// --- ray casts -------------------------------------------------------------------------------------
+
+std::optional<RayHit> PhysicsWorld::RayCast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                                            std::uint32_t layerMask, TriggerHits triggerHits) {
+    const float length = glm::length(direction);
+    if (!(length > 0.0f) || !(maxDistance > 0.0f) || !std::isfinite(length)) return std::nullopt;
+    const glm::vec3 dir = direction / length;
+    Impl& im = *m_impl;
+    im.SyncFromTransforms();
+    im.dynamics.updateAabbs();  // dynamic bodies' bounds are those of before the last step until the next
+
+    // An endless ray ends just past everything there is, which keeps Bullet's arithmetic near the scene.
+    float reach = maxDistance;
+    if (!std::isfinite(reach)) {
+        btVector3 lo, hi, triggerLo, triggerHi;
+        im.broadphase.getBroadphaseAabb(lo, hi);
+        im.triggerBroadphase.getBroadphaseAabb(triggerLo, triggerHi);
+        lo.setMin(triggerLo);
+        hi.setMax(triggerHi);
+        const btVector3 from = ToBt(origin);
+        btVector3 far((std::abs(lo.x() - from.x()) > std::abs(hi.x() - from.x())) ? lo.x() : hi.x(),
+                      (std::abs(lo.y() - from.y()) > std::abs(hi.y() - from.y())) ? lo.y() : hi.y(),
+                      (std::abs(lo.z() - from.z()) > std::abs(hi.z() - from.z())) ? lo.z() : hi.z());
+        reach = (far - from).length() + 1.0f;
+    }
+    const btVector3 from = ToBt(origin);
+    const btVector3 to = ToBt(origin + dir * reach);
+
+    LayerRay solid(from, to, layerMask);
+    im.dynamics.rayTest(from, to, solid);
+    LayerRay trigger(from, to, layerMask);
+    if (triggerHits == TriggerHits::Include) im.triggers.rayTest(from, to, trigger);
+    const LayerRay* best = nullptr;
+    if (solid.hasHit()) best = &solid;
+    if (trigger.hasHit() && (!best || trigger.m_closestHitFraction < best->m_closestHitFraction))
+        best = &trigger;
+    if (!best) return std::nullopt;
+
+    RayHit hit;
+    hit.distance = best->m_closestHitFraction * reach;
+    hit.point = origin + dir * hit.distance;
+    hit.normal = glm::normalize(ToGlm(best->m_hitNormalWorld));
+    hit.object = EntryOf(best->m_collisionObject).object;
+    return hit;
+}
+
+// --- components coming and going -------------------------------------------------------------------
+
+void PhysicsWorld::Add(Body& body) {
+    Entry& e = m_impl->Obtain(body.Owner());
+    if (e.body && e.body != &body) {
+        Log::Warning("object '" + body.Owner().Name() + "' has a second Body; only the first moves it");
+        return;
+    }
+    e.body = &body;
+    m_impl->Build(e);
+}
+
+void PhysicsWorld::Remove(Body& body) {
+    Entry* e = m_impl->Find(body.Owner());
+    if (!e || e->body != &body) return;
+    m_impl->Tear(*e);  // keeps the velocity in the Body
+    e->body = nullptr;
+    if (e->colliders.empty()) {
+        m_impl->Drop(*e);
+    } else {
+        m_impl->Build(*e);
+    }
+}
+
+void PhysicsWorld::Add(Collider& collider) {
+    Entry& e = m_impl->Obtain(collider.Owner());
+    if (std::find(e.colliders.begin(), e.colliders.end(), &collider) == e.colliders.end()) {
+        e.colliders.push_back(&collider);
+    }
+    m_impl->Build(e);
+}
+
+void PhysicsWorld::Remove(Collider& collider) {
+    Entry* e = m_impl->Find(collider.Owner());
+    if (!e) return;
+    std::erase(e->colliders, &collider);
+    if (!e->body && e->colliders.empty()) {
+        m_impl->Drop(*e);
+    } else {
+        m_impl->Build(*e);
+    }
+}
+
+void PhysicsWorld::Rebuild(GameObject& object) {
+    if (Entry* e = m_impl->Find(object)) m_impl->Build(*e);
+}
+
+// --- the service -----------------------------------------------------------------------------------
+
+PhysicsWorld::PhysicsWorld(Runtime& runtime) : m_world(runtime.GetWorld()), m_impl(std::make_unique<Impl>()) {
+    m_world.AddSystem(Phase::Physics, *this);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    m_world.RemoveSystem(*this);
+}
+
+PhysicsWorld& PhysicsWorld::Current() {
+    return Runtime::Current().Service<PhysicsWorld>();
+}
+
+std::size_t PhysicsWorld::ObjectCount() const {
+    return m_impl->entries.size();
+}
+
+}  // namespace engine

@@ -1,0 +1,131 @@
+#include "engine/render/Camera.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/Runtime.h"
+#include "engine/content/Fields.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+
+namespace engine {
+namespace {
+
+// Cameras in the order they were enabled; few, so a plain list does.
+std::vector<Camera*>& Registered() {
+    static std::vector<Camera*> cameras;
+    return cameras;
+}
+
+}  // namespace
+
+void Camera::VisitFields(FieldVisitor& v) {
+    v.Field("fieldOfView", fieldOfView);
+    v.Field("nearClip", nearClip);
+    v.Field("farClip", farClip);
+    v.Field("orthographic", orthographic);
+    v.Field("orthographicSize", orthographicSize);
+    v.Field("main", main);
+    v.Field("depth", depth);
+}
+
+void Camera::OnEnabled() { Registered().push_back(this); }
+
+void Camera::OnDisabled() { std::erase(Registered(), this); }
+
+Camera* Camera::Main() {
+    for (Camera* c : Registered()) {
+        if (c->main && c->IsActiveAndEnabled()) return c;
+    }
+    return nullptr;
+}
+
+std::vector<Camera*> Camera::All() {
+    std::vector<Camera*> out;
+    for (Camera* c : Registered()) {
+        if (c->IsActiveAndEnabled()) out.push_back(c);
+    }
+    std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    return out;
+}
+
+glm::vec2 Camera::ScreenSize() const {
+    glm::ivec2 size = Runtime::HasCurrent() ? Runtime::Current().ScreenSize() : glm::ivec2(1080, 1920);
+    return glm::vec2(size);
+}
+
+float Camera::Aspect() const {
+    glm::vec2 s = ScreenSize();
+    return s.y > 0.0f ? s.x / s.y : 1.0f;
+}
+
+glm::mat4 Camera::WorldToCamera() const {
+    const Transform& t = GetTransform();
+    glm::mat4 world = glm::translate(glm::mat4(1.0f), t.Position()) * glm::mat4_cast(t.Rotation());
+    return glm::inverse(world);
+}
+
+glm::mat4 Camera::Projection() const {
+    // Camera space looks along +z; the clip space of the rest of the engine expects the usual
+    // right-handed -z, so flip z before a standard projection.
+    glm::mat4 flip = glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, 1.0f, -1.0f));
+    float aspect = Aspect();
+    if (orthographic) {
+        float h = orthographicSize;
+        return glm::ortho(-h * aspect, h * aspect, -h, h, nearClip, farClip) * flip;
+    }
+    return glm::perspective(glm::radians(fieldOfView), aspect, nearClip, farClip) * flip;
+}
+
+glm::vec3 Camera::WorldToScreenPoint(glm::vec3 world) const {
+    glm::vec4 cam = WorldToCamera() * glm::vec4(world, 1.0f);
+    glm::vec4 clip = Projection() * cam;
+    glm::vec2 size = ScreenSize();
+    float w = orthographic ? 1.0f : clip.w;
+    if (std::fabs(w) < 1e-12f) w = 1e-12f;
+    glm::vec2 ndc(clip.x / w, clip.y / w);
+    return {(ndc.x + 1.0f) * 0.5f * size.x, (ndc.y + 1.0f) * 0.5f * size.y, cam.z};
+}
+
+glm::vec3 Camera::ScreenToWorldPoint(glm::vec3 screen) const {
+    glm::vec2 size = ScreenSize();
+    glm::vec2 ndc(screen.x / size.x * 2.0f - 1.0f, screen.y / size.y * 2.0f - 1.0f);
+    glm::vec3 cam;
+    if (orthographic) {
+        cam = {ndc.x * orthographicSize * Aspect(), ndc.y * orthographicSize, screen.z};
+    } else {
+        float tanHalf = std::tan(glm::radians(fieldOfView) * 0.5f);
+        cam = {ndc.x * tanHalf * Aspect() * screen.z, ndc.y * tanHalf * screen.z, screen.z};
+    }
+    return glm::vec3(glm::inverse(WorldToCamera()) * glm::vec4(cam, 1.0f));
+}
+
+Ray Camera::ScreenPointToRay(glm::vec2 screen) const {
+    glm::vec3 nearPoint = ScreenToWorldPoint({screen.x, screen.y, nearClip});
+    glm::vec3 farPoint = ScreenToWorldPoint({screen.x, screen.y, nearClip + 1.0f});
+    return {nearPoint, glm::normalize(farPoint - nearPoint)};
+}
+
+bool Camera::Sees(glm::vec3 world) const { return SeesSphere(world, 0.0f); }
+
+bool Camera::SeesSphere(glm::vec3 center, float radius) const {
+    glm::vec3 cam = glm::vec3(WorldToCamera() * glm::vec4(center, 1.0f));
+    if (cam.z + radius < nearClip || cam.z - radius > farClip) return false;
+    float aspect = Aspect();
+    if (orthographic) {
+        return std::fabs(cam.x) <= orthographicSize * aspect + radius && std::fabs(cam.y) <= orthographicSize + radius;
+    }
+    // Distance from the side planes through the camera's origin, each with its unit normal.
+    float tanY = std::tan(glm::radians(fieldOfView) * 0.5f);
+    float tanX = tanY * aspect;
+    float ny = 1.0f / std::sqrt(1.0f + tanY * tanY);
+    float nx = 1.0f / std::sqrt(1.0f + tanX * tanX);
+    if ((std::fabs(cam.x) - cam.z * tanX) * nx > radius) return false;
+    if ((std::fabs(cam.y) - cam.z * tanY) * ny > radius) return false;
+    return true;
+}
+
+}  // namespace engine

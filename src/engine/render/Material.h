@@ -1,0 +1,75 @@
+// What a renderer draws with: a colour, an optional texture (a sprite or image name) and a name.
+//
+// A material loaded by resource path is shared: one object per path per runtime, so changing it
+// changes every renderer that shows it. A renderer asked for its own material (Renderer::OwnMaterial)
+// makes a private copy; that copy stays apart from the shared one.
+//
+// Data asset format (the material's name is the last part of its resource path):
+//   { "kind": "Material", "color": [r, g, b] or [r, g, b, a], "texture": "Sprites/rope" }
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include <glm/glm.hpp>
+
+#include "engine/Runtime.h"
+#include "engine/core/Object.h"
+
+namespace engine {
+
+class Material {
+public:
+    explicit Material(std::string name = {}, glm::vec4 color = glm::vec4(1.0f), std::string texture = {});
+    Material(const Material&) = delete;
+    Material& operator=(const Material&) = delete;
+
+    const std::string& Name() const { return m_name; }
+    void SetName(std::string name) { m_name = std::move(name); }
+    /// rgba, each in 0..1.
+    glm::vec4 Color() const { return m_color; }
+    void SetColor(glm::vec4 color);
+    /// The sprite or image drawn with it; empty for a plain colour.
+    const std::string& Texture() const { return m_texture; }
+    void SetTexture(std::string texture);
+    /// The resource path it was loaded from; empty for materials made in code, and for copies.
+    const std::string& ResourcePath() const { return m_resourcePath; }
+    /// Grows with every change of colour or texture, so a drawing backend knows when to upload again.
+    std::uint64_t Revision() const { return m_revision; }
+
+    /// A new material with this one's colour and texture, named "<name> (copy)".
+    std::shared_ptr<Material> Copy() const;
+
+    /// The shared material at a resource path in the current runtime, loaded on first use. None, after
+    /// the problem was reported once, when the asset is missing or malformed; none without a runtime.
+    static std::shared_ptr<Material> Load(std::string_view resourcePath);
+
+private:
+    friend class MaterialLibrary;
+    friend class Renderer;
+
+    std::string m_name;
+    glm::vec4 m_color;
+    std::string m_texture;
+    std::string m_resourcePath;
+    std::uint64_t m_revision = 0;
+    Ref<Object> m_copiedFor;  // the renderer whose own copy this is, while it lives
+};
+
+/// The shared materials of one runtime, by resource path. Made by Runtime::Service.
+class MaterialLibrary final : public RuntimeService {
+public:
+    explicit MaterialLibrary(Runtime& runtime) : m_content(runtime.GetContent()) {}
+
+    /// The material at the path, loaded once; a failed load is remembered as none.
+    std::shared_ptr<Material> Get(std::string_view resourcePath);
+
+private:
+    Content& m_content;
+    std::unordered_map<std::string, std::shared_ptr<Material>> m_loaded;
+};
+
+}  // namespace engine

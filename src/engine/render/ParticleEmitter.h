@@ -1,0 +1,70 @@
+// A particle emitter as data: when it plays, how many particles it lets out and how long each lives.
+// Nothing is simulated beyond that count; a drawing backend gives the particles their looks from the
+// fields below.
+//
+// Playing: Play emits `burst` particles at once, then `rate` a second on game time. A looping emitter
+// emits until stopped; a one-shot emitter emits for `duration` seconds and stays playing until its last
+// particle dies. Stop ends emission at once (the particles there live out their lifetime unless
+// cleared) and the emitter is no longer playing. No more than maxParticles live at a time. Stepped in
+// the every-frame hook; with playOnStart the emitter plays each time it is enabled, and disabling it
+// stops it and clears its particles.
+//
+// Content fields: "playOnStart" (true), "loop" (true), "duration" (seconds, 5), "rate" (per second,
+// 10), "burst" (0), "lifetime" (seconds, 5), "maxParticles" (1000), "color" (rgba, white), "size"
+// (world units, 1), "speed" (world units per second, 5).
+#pragma once
+
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Component.h"
+
+namespace engine {
+
+class ParticleEmitter final : public Component {
+public:
+    bool playOnStart = true;
+    bool loop = true;
+    float duration = 5.0f;
+    float rate = 10.0f;
+    int burst = 0;
+    float lifetime = 5.0f;
+    int maxParticles = 1000;
+    glm::vec4 color{1.0f};
+    float size = 1.0f;
+    float speed = 5.0f;
+
+    ParticleEmitter() = default;
+
+    /// Starts playing from the beginning of its duration (a playing emitter restarts).
+    void Play();
+    /// Stops emitting; with clear, also drops the particles alive now.
+    void Stop(bool clear = false);
+    /// Drops every live particle.
+    void Clear() { m_ages.clear(); }
+    /// Lets out count particles now, playing or not (up to maxParticles).
+    void Emit(int count);
+
+    bool IsPlaying() const { return m_playing; }
+    bool IsEmitting() const { return m_emitting; }
+    int ParticleCount() const { return static_cast<int>(m_ages.size()); }
+    /// Seconds since the last Play, on game time.
+    float PlayTime() const { return m_playTime; }
+
+    void VisitFields(FieldVisitor& v) override;
+
+protected:
+    void OnEnabled() override;
+    void OnDisabled() override;
+    void OnUpdate() override;
+
+private:
+    std::vector<float> m_ages;  // seconds each live particle has lived
+    float m_playTime = 0.0f;
+    float m_owed = 0.0f;  // fractional particles carried to the next step
+    bool m_playing = false;
+    bool m_emitting = false;
+};
+
+}  // namespace engine

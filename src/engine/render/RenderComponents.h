@@ -1,0 +1,9 @@
+#pragma once
+
+#include "engine/content/Registry.h"
+
+namespace engine {
+
+void RegisterRenderComponents(ComponentRegistry& registry);
+
+}  // namespace engine

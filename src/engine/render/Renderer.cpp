@@ -1,0 +1,116 @@
+#include "engine/render/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/content/Fields.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/VisibilitySystem.h"
+
+namespace engine {
+
+void Renderer::SetSharedMaterial(std::shared_ptr<Material> material) {
+    m_materialPath = material ? material->ResourcePath() : std::string();
+    m_material = std::move(material);
+}
+
+std::shared_ptr<Material> Renderer::OwnMaterial() {
+    if (!m_material) return nullptr;
+    if (m_material->m_copiedFor == this) return m_material;
+    std::shared_ptr<Material> copy = m_material->Copy();
+    copy->m_copiedFor.Reset(this);
+    m_material = copy;
+    m_materialPath.clear();
+    return copy;
+}
+
+BoundingSphere Renderer::WorldBounds() const {
+    BoundingSphere local =
+        m_boundsRadius > 0.0f ? BoundingSphere{glm::vec3(0.0f), m_boundsRadius} : DerivedBounds();
+    const glm::mat4& m = GetTransform().LocalToWorld();
+    BoundingSphere world;
+    world.center = glm::vec3(m * glm::vec4(local.center, 1.0f));
+    if (local.radius > 0.0f) {
+        // The largest axis scale keeps the sphere around the shape under any non-uniform scale.
+        float x = glm::dot(glm::vec3(m[0]), glm::vec3(m[0]));
+        float y = glm::dot(glm::vec3(m[1]), glm::vec3(m[1]));
+        float z = glm::dot(glm::vec3(m[2]), glm::vec3(m[2]));
+        world.radius = local.radius * std::sqrt(std::max({x, y, z}));
+    }
+    return world;
+}
+
+void Renderer::VisitFields(FieldVisitor& v) {
+    // Content is read before the component is attached, when its enabled flag can't be switched with
+    // hooks yet: the value waits for the created hook.
+    bool enabled = m_createdHere ? Enabled() : m_enabledByContent;
+    v.Field("enabled", enabled);
+    if (m_createdHere) {
+        SetEnabled(enabled);
+    } else {
+        m_enabledByContent = enabled;
+    }
+    std::string path = m_materialPath;
+    v.Field("material", path);
+    if (path != m_materialPath) {
+        m_materialPath = path;
+        m_material = Material::Load(path);
+    }
+    v.Field("color", m_color);
+    v.Field("boundsRadius", m_boundsRadius);
+    if (m_boundsRadius < 0.0f) m_boundsRadius = 0.0f;
+}
+
+void Renderer::OnCreated() {
+    m_createdHere = true;
+    if (!m_enabledByContent) SetEnabled(false);
+    if (VisibilitySystem* system = VisibilitySystem::For(*this)) system->Add(*this);
+}
+
+void Renderer::OnDestroyed() {
+    if (m_system) m_system->Remove(*this);
+}
+
+BoundingSphere ModelRenderer::DerivedBounds() const {
+    MeshHolder* holder = m_mesh.Get();
+    if (!holder) {
+        holder = Owner().GetComponent<MeshHolder>();
+        if (!holder) return {};
+        m_mesh.Reset(holder);
+        m_meshBoundsValid = false;
+    }
+    if (!m_meshBoundsValid || holder->Revision() != m_meshRevision) {
+        const std::vector<glm::vec3>& positions = holder->GetMesh().positions;
+        m_meshBounds = {};
+        if (!positions.empty()) {
+            glm::vec3 lo = positions.front();
+            glm::vec3 hi = lo;
+            for (glm::vec3 p : positions) {
+                lo = glm::min(lo, p);
+                hi = glm::max(hi, p);
+            }
+            m_meshBounds.center = (lo + hi) * 0.5f;
+            float farthest = 0.0f;
+            for (glm::vec3 p : positions)
+                farthest = std::max(farthest, glm::dot(p - m_meshBounds.center, p - m_meshBounds.center));
+            m_meshBounds.radius = std::sqrt(farthest);
+        }
+        m_meshRevision = holder->Revision();
+        m_meshBoundsValid = true;
+    }
+    return m_meshBounds;
+}
+
+void SpriteQuadRenderer::VisitFields(FieldVisitor& v) {
+    Renderer::VisitFields(v);
+    v.Field("sprite", m_sprite);
+    v.Field("size", m_size);
+}
+
+BoundingSphere SpriteQuadRenderer::DerivedBounds() const {
+    return {glm::vec3(0.0f), 0.5f * glm::length(m_size)};
+}
+
+}  // namespace engine

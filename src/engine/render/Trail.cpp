@@ -1,0 +1,41 @@
+#include "engine/render/Trail.h"
+
+#include <algorithm>
+
+#include "engine/content/Fields.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+
+namespace engine {
+
+void Trail::SetEmitting(bool emitting) {
+    if (emitting && !m_emitting) m_newStrand = true;
+    m_emitting = emitting;
+}
+
+void Trail::VisitFields(FieldVisitor& v) {
+    bool emitting = m_emitting;
+    v.Field("emitting", emitting);
+    SetEmitting(emitting);
+    v.Field("time", time);
+    v.Field("width", width);
+    v.Field("color", color);
+    v.Field("minVertexDistance", minVertexDistance);
+}
+
+void Trail::OnLateUpdate() {
+    const double now = GetWorld().GetTime().time;
+    const double oldest = now - static_cast<double>(time);
+    std::erase_if(m_points, [oldest](const Point& p) { return p.born < oldest; });
+    if (!m_points.empty()) m_points.front().startsStrand = true;
+    if (!m_emitting) return;
+    glm::vec3 here = GetTransform().Position();
+    if (!m_newStrand && !m_points.empty()) {
+        glm::vec3 step = here - m_points.back().position;
+        if (glm::dot(step, step) < minVertexDistance * minVertexDistance) return;
+    }
+    m_points.push_back({here, now, m_newStrand || m_points.empty()});
+    m_newStrand = false;
+}
+
+}  // namespace engine

@@ -1,0 +1,57 @@
+// A trail drawn behind a moving object (the runner in fever): a ribbon through the places the object
+// has been in the last `time` seconds of game time.
+//
+// While emitting, the trail adds the object's world position in its after-every-frame hook (once path
+// followers and tweens have moved the object) whenever the object has moved at least minVertexDistance
+// from the newest point; points older than `time` drop off whether emitting or not. Switching emitting
+// back on starts a new strand, not joined to what is left of the old one. Disabling the component
+// hides the trail and forgets its points; enabling it starts afresh.
+//
+// Content fields: "emitting" (true), "time" (seconds, 0.5), "width" (world units, 0.1), "color"
+// (rgba, white), "minVertexDistance" (world units, 0.1).
+#pragma once
+
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Component.h"
+
+namespace engine {
+
+class Trail final : public Component {
+public:
+    struct Point {
+        glm::vec3 position{0.0f};
+        double born = 0.0;          ///< game time it was added, seconds
+        bool startsStrand = false;  ///< not joined to the point before it (always so for the oldest)
+    };
+
+    float time = 0.5f;
+    float width = 0.1f;
+    glm::vec4 color{1.0f};
+    float minVertexDistance = 0.1f;
+
+    Trail() = default;
+
+    bool IsEmitting() const { return m_emitting; }
+    /// Starts or stops adding points; the points there are stay until they age out.
+    void SetEmitting(bool emitting);
+    /// The live points, oldest first.
+    const std::vector<Point>& Points() const { return m_points; }
+    /// Forgets every point.
+    void Clear() { m_points.clear(); }
+
+    void VisitFields(FieldVisitor& v) override;
+
+protected:
+    void OnLateUpdate() override;
+    void OnDisabled() override { Clear(); }
+
+private:
+    std::vector<Point> m_points;
+    bool m_emitting = true;
+    bool m_newStrand = true;
+};
+
+}  // namespace engine

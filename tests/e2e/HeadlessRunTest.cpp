@@ -1,0 +1,119 @@
+// Runs the real program headless and checks what a player's machine would keep: the summary line,
+// the save database and the outbox.
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/store/Store.h"
+#include "support/RuntimeTest.h"
+
+namespace {
+
+struct ProgramRun {
+    int status = -1;
+    std::string out;
+};
+
+ProgramRun RunGame(const std::string& args) {
+    ProgramRun run;
+    std::string command = std::string(PIPESKATE_BINARY) + " " + args + " 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) run.out.append(buffer, n);
+    int raw = pclose(pipe);
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return run;
+}
+
+std::vector<nlohmann::json> ReadLines(const std::filesystem::path& file) {
+    std::vector<nlohmann::json> lines;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty()) lines.push_back(nlohmann::json::parse(line));
+    }
+    return lines;
+}
+
+TEST(HeadlessRun, FreshStartLoadsTheFirstLevelAndReportsIt) {
+    test::TempDir save;
+    ProgramRun run = RunGame("--headless --frames 5 --save-dir " + save.Path().string());
+    ASSERT_EQ(run.status, 0) << run.out;
+    nlohmann::json summary = nlohmann::json::parse(run.out);
+    EXPECT_EQ(summary["frames"], 5);
+    EXPECT_EQ(summary["level"], 1001);
+    EXPECT_EQ(summary["map"], 1);
+    EXPECT_EQ(summary["rides"], 1);
+
+    auto store = engine::Store::OpenFile(save.Path() / "save.db");
+    EXPECT_EQ(store->KindOf("PassAllNum"), engine::Store::Kind::Int);
+    EXPECT_EQ(store->GetInt("PassAllNum", -1), 0);
+
+    std::vector<nlohmann::json> outbox = ReadLines(save.Path() / "outbox.jsonl");
+    auto has = [&](const nlohmann::json& want) {
+        for (const auto& line : outbox) {
+            bool all = true;
+            for (auto it = want.begin(); it != want.end(); ++it) all = all && line.contains(it.key()) && line[it.key()] == *it;
+            if (all) return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(has({{"service", "analytics"}, {"kind", "init"}}));
+    EXPECT_TRUE(has({{"service", "analytics"}, {"kind", "progression"}, {"status", 1}, {"level", "level001"}}));
+    EXPECT_TRUE(has({{"service", "social"}, {"kind", "init"}}));
+    EXPECT_TRUE(has({{"service", "social"}, {"kind", "activate_app"}}));
+}
+
+TEST(HeadlessRun, SameSeedAndTapsGiveTheSameTrace) {
+    test::TempDir dir;
+    std::filesystem::path taps = dir.Write("taps.txt", "2 tap\n5 pause\n7 resume\n");
+    std::string common = " --headless --frames 30 --seed 7 --taps " + taps.string();
+    ASSERT_EQ(RunGame("--save-dir " + (dir.Path() / "a").string() + " --trace " + (dir.Path() / "a.jsonl").string() + common).status, 0);
+    ASSERT_EQ(RunGame("--save-dir " + (dir.Path() / "b").string() + " --trace " + (dir.Path() / "b.jsonl").string() + common).status, 0);
+    std::ifstream a(dir.Path() / "a.jsonl");
+    std::ifstream b(dir.Path() / "b.jsonl");
+    std::string ta((std::istreambuf_iterator<char>(a)), {});
+    std::string tb((std::istreambuf_iterator<char>(b)), {});
+    EXPECT_FALSE(ta.empty());
+    EXPECT_EQ(ta, tb);
+}
+
+TEST(HeadlessRun, EscapeInTheTapsFileQuits) {
+    test::TempDir dir;
+    std::filesystem::path taps = dir.Write("taps.txt", "10 key escape\n");
+    std::filesystem::path trace = dir.Path() / "trace.jsonl";
+    ProgramRun run = RunGame("--headless --save-dir " + dir.Path().string() + " --taps " + taps.string() + " --trace " +
+                      trace.string());
+    ASSERT_EQ(run.status, 0);
+    EXPECT_EQ(nlohmann::json::parse(run.out)["frames"], 12);
+    std::vector<nlohmann::json> lines = ReadLines(trace);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back()["event"], "quit");
+    EXPECT_EQ(lines.back()["frame"], 11);
+}
+
+TEST(HeadlessRun, BadCommandLinesExitWithStatusTwo) {
+    test::TempDir dir;
+    std::filesystem::path badTaps = dir.Write("bad.txt", "1 tapp\n");
+    const std::string cases[] = {
+        "--no-such-flag",
+        "--headless --frames zero",
+        "--headless --screen 10x",
+        "--headless --taps " + (dir.Path() / "missing.txt").string(),
+        "--headless --frames 3 --save-dir " + dir.Path().string() + " --taps " + badTaps.string(),
+    };
+    for (const std::string& args : cases) {
+        SCOPED_TRACE(args);
+        EXPECT_EQ(RunGame(args).status, 2);
+    }
+}
+
+TEST(HeadlessRun, ShippedContentChecksClean) {
+    ProgramRun run = RunGame("--check-content");
+    EXPECT_EQ(run.status, 0) << run.out;
+}
+
+}  // namespace

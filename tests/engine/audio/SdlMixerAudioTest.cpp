@@ -1,0 +1,97 @@
+// The SDL_mixer backend on SDL's silent dummy driver: real decoding and real mixer channels, no
+// sound card. The dummy driver plays in real time, so these tests check what holds at once (starts,
+// pauses, stops, channel counts) and never wait for a clip to end.
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "SoundFiles.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/SoundSource.h"
+#include "engine/core/GameObject.h"
+#include "support/RuntimeTest.h"
+
+namespace {
+
+using engine::SoundSource;
+using engine::SoundState;
+
+class SdlMixerAudioTest : public test::RuntimeTest {
+protected:
+    SdlMixerAudioTest() {
+        ::setenv("SDL_AUDIODRIVER", "dummy", 0);  // ctest sets it too; this covers a run by hand
+        engine::AudioSystem::SetDefaultBackend(engine::AudioBackendKind::SdlMixer);
+        // 2 s at 22.05 kHz stereo 16-bit: long enough to be still playing whenever a check runs.
+        m_assets.Write("Audio/tone.wav", test::SilentWav(44100, 22050, 2, 16));
+        m_assets.Write("Audio/broken.wav", test::Riff({test::FmtChunk(1, 1, 8000, 16)}));
+        engine::RuntimeConfig config = DefaultConfig();
+        config.assetsRoot = m_assets.Path();
+        Restart(config);
+        Rt().GetContent().SetErrorSink([this](std::string_view m) { m_reports.emplace_back(m); });
+    }
+    ~SdlMixerAudioTest() override { engine::AudioSystem::ResetStatics(); }
+
+    engine::AudioSystem& Audio() { return engine::AudioSystem::Current(); }
+
+    test::TempDir m_assets;
+    std::vector<std::string> m_reports;
+};
+
+TEST_F(SdlMixerAudioTest, DecodesAndPlaysAGeneratedWav) {
+    ASSERT_EQ(Audio().Backend().Name(), "sdl_mixer");
+    const engine::SoundClip* tone = Audio().LoadClip("Audio/tone");
+    ASSERT_NE(tone, nullptr) << (m_reports.empty() ? "" : m_reports[0]);
+    EXPECT_NEAR(tone->Length(), 2.0, 1e-3);  // decoded and resampled to the device's format
+
+    auto& source = Make("speaker").AddComponent<SoundSource>();
+    source.SetClip(tone);
+    source.SetLoop(true);
+    source.Play();
+    Frames(1);
+    EXPECT_EQ(source.State(), SoundState::Playing);
+    EXPECT_FLOAT_EQ(source.AudibleVolume(), 1.0f);
+
+    source.Pause();
+    Frames(1);
+    EXPECT_EQ(source.State(), SoundState::Paused);
+    source.Resume();
+    source.PlayOverlapping(tone, 0.5f);
+    Frames(1);
+    EXPECT_EQ(source.State(), SoundState::Playing);
+    EXPECT_EQ(source.OverlappingCount(), 1);
+
+    source.Stop();
+    Frames(1);
+    EXPECT_FALSE(source.IsPlaying());
+    EXPECT_EQ(source.OverlappingCount(), 0);
+}
+
+TEST_F(SdlMixerAudioTest, AddsChannelsAsSourcesNeedThem) {
+    const engine::SoundClip* tone = Audio().LoadClip("Audio/tone");
+    ASSERT_NE(tone, nullptr);
+    std::vector<SoundSource*> sources;
+    for (int i = 0; i < 20; ++i) {  // more than the mixer's first channels
+        auto& s = Make("speaker").AddComponent<SoundSource>();
+        s.SetClip(tone);
+        s.SetLoop(true);
+        s.Play();
+        s.PlayOverlapping(tone);
+        sources.push_back(&s);
+    }
+    Frames(1);
+    for (SoundSource* s : sources) {
+        EXPECT_EQ(s->State(), SoundState::Playing);
+        EXPECT_EQ(s->OverlappingCount(), 1);
+    }
+    EXPECT_EQ(Audio().Backend().OpenVoiceCount(), 40);
+}
+
+TEST_F(SdlMixerAudioTest, UndecodableFileIsReported) {
+    EXPECT_EQ(Audio().LoadClip("Audio/broken"), nullptr);
+    ASSERT_EQ(m_reports.size(), 1u);
+    EXPECT_NE(m_reports[0].find("Audio/broken.wav: not a playable sound"), std::string::npos) << m_reports[0];
+}
+
+}  // namespace
