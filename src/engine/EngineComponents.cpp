@@ -1,5 +1,8 @@
 #include "engine/EngineComponents.h"
 
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
+
 #include "engine/anim/AnimComponents.h"
 #include "engine/audio/AudioComponents.h"
 #include "engine/physics/PhysicsComponents.h"
@@ -15,6 +18,11 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
     RegisterPhysicsComponents(registry);
     RegisterRenderComponents(registry);
     RegisterSplineComponents(registry);
+}
+
+void ResetEngineStatics() {
+    Log::ResetStatics();
+    AudioSystem::ResetStatics();
 }
 
 }  // namespace engine

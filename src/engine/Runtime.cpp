@@ -75,9 +75,12 @@ Runtime& Runtime::Current() {
 }
 
 void Runtime::OpenScene(std::string_view resourcePath) {
-    const Scene* scene = m_content->LoadScene(resourcePath);
-    if (!scene) return;  // reported by the loader; the current scene stays
-    m_world.RequestSceneChange([this, scene] { m_content->BuildScene(m_world, *scene); });
+    // Load now so that a scene that can't be had leaves the current one in place; load again (from
+    // the cache) when the change happens, since the cache may have been dropped in between.
+    if (!m_content->LoadScene(resourcePath)) return;  // reported by the loader
+    m_world.RequestSceneChange([this, path = std::string(resourcePath)] {
+        if (const Scene* scene = m_content->LoadScene(path)) m_content->BuildScene(m_world, *scene);
+    });
 }
 
 bool Runtime::OpenSceneNow(std::string_view resourcePath) {

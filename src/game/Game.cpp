@@ -1,6 +1,6 @@
 #include "game/Game.h"
 
-#include "engine/core/Log.h"
+#include "engine/EngineComponents.h"
 #include "game/analytics/FaceBookEvent.h"
 #include "game/analytics/GameAnalyticsHelper.h"
 #include "game/app/ApplicationScene.h"
@@ -42,7 +42,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
 
 // Every class with static state, grouped by folder.
 void ResetGameStatics() {
-    engine::Log::ResetStatics();
+    engine::ResetEngineStatics();
     // app
     QBApplication::ResetStatics();
     SettingReader::ResetStatics();

@@ -108,7 +108,8 @@ public:
     const nlohmann::json* LoadData(std::string_view resourcePath);
 
     /// Reads a data asset ({"kind": kind, <fields>}) into a field list. False, after reporting, when
-    /// the asset is missing, of another kind or malformed; fields keep the values they had.
+    /// the asset is missing, of another kind or malformed (the well-formed fields may have been read
+    /// by then: read into a fresh object and drop it on failure).
     bool ReadDataAsset(std::string_view resourcePath, std::string_view kind,
                        const std::function<void(FieldVisitor&)>& visitFields);
 

@@ -9,8 +9,8 @@ namespace engine {
 struct Time {
     float deltaTime = 0.0f;          ///< scaled seconds since the previous frame
     float unscaledDeltaTime = 0.0f;  ///< real seconds since the previous frame
-    double time = 0.0;               ///< scaled seconds since start, at the start of this frame
-    double unscaledTime = 0.0;       ///< real seconds since start, at the start of this frame
+    double time = 0.0;               ///< scaled seconds since start, up to and including this frame's step
+    double unscaledTime = 0.0;       ///< real seconds since start, up to and including this frame's step
     std::uint64_t frameCount = 0;    ///< frames begun so far; the first frame is 1
     float timeScale = 1.0f;
 

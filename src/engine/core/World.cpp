@@ -206,6 +206,9 @@ void World::RunTimers() {
 // --- the frame -----------------------------------------------------------------------------------
 
 void World::AddSystem(Phase phase, System& system) {
+    PS_ASSERT(phase != Phase::FirstFrame && phase != Phase::Update && phase != Phase::Timers &&
+                  phase != Phase::LateUpdate,
+              "hook-driven phases take no systems");
     m_systems[static_cast<int>(phase)].push_back(&system);
 }
 

@@ -313,15 +313,13 @@ void PhysicsWorld::Impl::Build(Entry& e) {
     info.m_startWorldTransform = e.pose;
     e.rigid = std::make_unique<btRigidBody>(info);
     e.rigid->setUserPointer(&e);
-    // Awake for good: a sleeping body would drop out of its trigger overlaps and re-enter on waking.
+    // Bodies never sleep. They are few, a kinematic one gets its velocity only while awake, and a resting
+    // one would not notice a static collider under it moving away (statics move without waking anything).
     e.rigid->setActivationState(DISABLE_DEACTIVATION);
     int group = kDynamicSolid;
     if (kinematic) {
         group = kKinematicSolid;
-        // Not static as well (Bullet marks massless bodies so), or Bullet would neither sleep-check nor
-        // take its motion for a velocity.
-        e.rigid->setCollisionFlags((e.rigid->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
-                                   btCollisionObject::CF_KINEMATIC_OBJECT);
+        e.rigid->setCollisionFlags(e.rigid->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
     } else {
         if (!b.GravityEnabled()) e.rigid->setFlags(e.rigid->getFlags() | BT_DISABLE_WORLD_GRAVITY);
         e.rigid->setLinearVelocity(ToBt(b.m_linearVelocity));

@@ -13,7 +13,7 @@ namespace {
 
 // Control points closer than this count as one: a repeated point would give a zero knot interval.
 constexpr float kSamePoint = 1e-5f;
-// The table holds a sample about every half unit, at least a few per segment so that tight bends
+// The table holds a sample about every world unit, at least a few per segment so that tight bends
 // are followed, and at most enough that a long straight segment does not blow the table up.
 constexpr float kSampleSpacing = 1.0f;
 constexpr int kMinSamplesPerSegment = 4;
@@ -354,6 +354,7 @@ float Spline::ChordSq(int interval, glm::vec3 world) const {
 
 Spline::Hit Spline::Nearest(glm::vec3 world) const {
     EnsureTable();
+    if (!std::isfinite(world.x + world.y + world.z)) return Hit{};  // no nearest point: the start
     // Seed with the box nearest to the query (inside the nearest group), so the full walk prunes well.
     auto nearestOf = [&](int first, int last, const std::vector<Box>& list) {
         int best = first;

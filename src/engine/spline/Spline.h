@@ -16,8 +16,9 @@
 //
 // Up: the frame is carried along the curve by parallel transport (it turns only as much as the
 // direction does, never twisting about it), starting from the object's up direction made
-// perpendicular to the start direction. On a closed spline the twist that transport gathers over the
-// loop is spread evenly along it, so the frame meets itself at the start.
+// perpendicular to the start direction (the object's forward when the curve starts straight up). On a closed
+// spline the twist that transport gathers over the loop is spread evenly along it, so the frame meets itself
+// at the start.
 #pragma once
 
 #include <cstdint>
@@ -64,7 +65,7 @@ public:
     /// Total length in world units; 0 with fewer than two distinct points.
     float Length() const;
     /// The relative position (0..1) of the curve point nearest to a world position; points beyond
-    /// the ends give 0 and 1.
+    /// the ends give 0 and 1, a position that is not a number gives 0.
     float NearestPercent(glm::vec3 world) const;
     /// The curve point nearest to a world position, with its frame.
     SplineFrame NearestFrame(glm::vec3 world) const;

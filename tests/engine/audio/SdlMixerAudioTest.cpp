@@ -22,13 +22,13 @@ class SdlMixerAudioTest : public test::RuntimeTest {
 protected:
     SdlMixerAudioTest() {
         ::setenv("SDL_AUDIODRIVER", "dummy", 0);  // ctest sets it too; this covers a run by hand
-        engine::AudioSystem::SetDefaultBackend(engine::AudioBackendKind::SdlMixer);
         // 2 s at 22.05 kHz stereo 16-bit: long enough to be still playing whenever a check runs.
         m_assets.Write("Audio/tone.wav", test::SilentWav(44100, 22050, 2, 16));
         m_assets.Write("Audio/broken.wav", test::Riff({test::FmtChunk(1, 1, 8000, 16)}));
         engine::RuntimeConfig config = DefaultConfig();
         config.assetsRoot = m_assets.Path();
-        Restart(config);
+        Restart(config);  // resets the engine's statics: choose the backend after it
+        engine::AudioSystem::SetDefaultBackend(engine::AudioBackendKind::SdlMixer);
         Rt().GetContent().SetErrorSink([this](std::string_view m) { m_reports.emplace_back(m); });
     }
     ~SdlMixerAudioTest() override { engine::AudioSystem::ResetStatics(); }

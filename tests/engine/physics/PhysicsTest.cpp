@@ -130,9 +130,9 @@ TEST_F(PhysicsTest, KinematicBodyFollowsItsTransformAndReportsItsMotion) {
 // The game adds a body to a falling object at run time, with or without its collider already there.
 enum class AddOrder { ColliderThenBody, BodyThenCollider, BodyThenColliderLater };
 
-class RunTimeBody : public PhysicsTest, public ::testing::WithParamInterface<AddOrder> {};
+class PhysicsAddOrder : public PhysicsTest, public ::testing::WithParamInterface<AddOrder> {};
 
-TEST_P(RunTimeBody, BodyAndColliderAddedInEitherOrderFallTogether) {
+TEST_P(PhysicsAddOrder, BodyAndColliderAddedInEitherOrderFallTogether) {
     GameObject& board = Make("board");
     Place(board, {0, 10, 0});
     auto addCollider = [&] { board.AddComponent<BoxCollider>().SetSize({1, 0.2f, 1}); };
@@ -165,7 +165,7 @@ TEST_P(RunTimeBody, BodyAndColliderAddedInEitherOrderFallTogether) {
     EXPECT_EQ(Physics().ObjectCount(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Orders, RunTimeBody,
+INSTANTIATE_TEST_SUITE_P(Orders, PhysicsAddOrder,
                          ::testing::Values(AddOrder::ColliderThenBody, AddOrder::BodyThenCollider,
                                            AddOrder::BodyThenColliderLater),
                          [](const auto& c) -> std::string {
@@ -186,9 +186,9 @@ struct FloorCase {
     bool trigger;
 };
 
-class FallOnFloor : public PhysicsTest, public ::testing::WithParamInterface<FloorCase> {};
+class PhysicsFloor : public PhysicsTest, public ::testing::WithParamInterface<FloorCase> {};
 
-TEST_P(FallOnFloor, TriggersNeverHoldABodyUpSolidsDo) {
+TEST_P(PhysicsFloor, TriggersNeverHoldABodyUpSolidsDo) {
     GameObject& floor = Box("floor", {0, -1, 0}, {10, 0.2f, 10}, GetParam().trigger);
     GameObject& board = Box("board", {0, 1, 0}, glm::vec3(1));
     board.AddComponent<Body>();
@@ -207,7 +207,7 @@ TEST_P(FallOnFloor, TriggersNeverHoldABodyUpSolidsDo) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Floors, FallOnFloor,
+INSTANTIATE_TEST_SUITE_P(Floors, PhysicsFloor,
                          ::testing::Values(FloorCase{"Trigger", true}, FloorCase{"Solid", false}),
                          CaseName());
 
@@ -225,9 +225,9 @@ struct EnterCase {
     std::function<Meeting(PhysicsTest&)> build;
 };
 
-class TriggerEnter : public PhysicsTest, public ::testing::WithParamInterface<EnterCase> {};
+class PhysicsTriggerEnter : public PhysicsTest, public ::testing::WithParamInterface<EnterCase> {};
 
-TEST_P(TriggerEnter, FiresOnBothObjectsOncePerOverlapBegin) {
+TEST_P(PhysicsTriggerEnter, FiresOnBothObjectsOncePerOverlapBegin) {
     Meeting m = GetParam().build(*this);
     Place(*m.moved, {0, 0, -3});
     Frames(2);
@@ -245,7 +245,7 @@ TEST_P(TriggerEnter, FiresOnBothObjectsOncePerOverlapBegin) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Movers, TriggerEnter,
+    Movers, PhysicsTriggerEnter,
     ::testing::Values(EnterCase{"RunnerIntoStaticTrigger",
                                 [](PhysicsTest& f) {
                                     GameObject& rope = f.Box("rope", {0, 0, 0}, {2, 2, 0.2f}, true);
@@ -287,9 +287,9 @@ struct SilentCase {
     std::function<std::pair<GameObject*, GameObject*>(PhysicsTest&)> build;  // moved, standing
 };
 
-class TriggerSilent : public PhysicsTest, public ::testing::WithParamInterface<SilentCase> {};
+class PhysicsTriggerSilent : public PhysicsTest, public ::testing::WithParamInterface<SilentCase> {};
 
-TEST_P(TriggerSilent, NeverFiresForTheseKinds) {
+TEST_P(PhysicsTriggerSilent, NeverFiresForTheseKinds) {
     auto [moved, standing] = GetParam().build(*this);
     Walk(*moved, -3, 3, 0.1f);
     EXPECT_TRUE(Entered(*moved).empty());
@@ -297,7 +297,7 @@ TEST_P(TriggerSilent, NeverFiresForTheseKinds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Kinds, TriggerSilent,
+    Kinds, PhysicsTriggerSilent,
     ::testing::Values(
         SilentCase{"StaticSolidThroughStaticTrigger",
                    [](PhysicsTest& f) {
@@ -332,9 +332,9 @@ struct ThinCase {
     bool dynamic;
 };
 
-class ThinTrigger : public PhysicsTest, public ::testing::WithParamInterface<ThinCase> {};
+class PhysicsThinTrigger : public PhysicsTest, public ::testing::WithParamInterface<ThinCase> {};
 
-TEST_P(ThinTrigger, CrossedInOneFrameStillFires) {
+TEST_P(PhysicsThinTrigger, CrossedInOneFrameStillFires) {
     const ThinCase& c = GetParam();
     GameObject& rope = Box("rope", {0, 0, 0}, {2, 2, 0.2f}, true);  // z from -0.1 to 0.1
     GameObject& runner = Make("runner");
@@ -368,7 +368,7 @@ TEST_P(ThinTrigger, CrossedInOneFrameStillFires) {
     EXPECT_EQ(Entered(runner), Names({"rope"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Movers, ThinTrigger,
+INSTANTIATE_TEST_SUITE_P(Movers, PhysicsThinTrigger,
                          ::testing::Values(ThinCase{"KinematicBox", false, false},
                                            ThinCase{"KinematicSphere", true, false},
                                            ThinCase{"DynamicBox", false, true},
@@ -453,9 +453,9 @@ struct RayCase {
     float distance;
 };
 
-class RayCastTest : public PhysicsTest, public ::testing::WithParamInterface<RayCase> {};
+class PhysicsRayCast : public PhysicsTest, public ::testing::WithParamInterface<RayCase> {};
 
-TEST_P(RayCastTest, FindsTheNearestColliderWithinReach) {
+TEST_P(PhysicsRayCast, FindsTheNearestColliderWithinReach) {
     const RayCase& c = GetParam();
     GameObject& near = Box("near", {0, 0, 5}, glm::vec3(1), c.nearIsTrigger);
     near.SetLayer(3);
@@ -481,7 +481,7 @@ constexpr float kEndless = std::numeric_limits<float>::infinity();
 constexpr std::uint32_t kNotLayer3 = ~(1u << 3);
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, RayCastTest,
+    Cases, PhysicsRayCast,
     ::testing::Values(
         RayCase{"Endless", kEndless, engine::kAllLayers, false, engine::TriggerHits::Include, "near", 4.5f},
         RayCase{"JustReaches", 4.6f, engine::kAllLayers, false, engine::TriggerHits::Include, "near", 4.5f},
@@ -508,9 +508,9 @@ struct ShapeCase {
     float nearSide;  // z where a ray along +z from far away meets the shape
 };
 
-class ShapePlacement : public PhysicsTest, public ::testing::WithParamInterface<ShapeCase> {};
+class PhysicsShapes : public PhysicsTest, public ::testing::WithParamInterface<ShapeCase> {};
 
-TEST_P(ShapePlacement, ShapeFollowsCentreRotationAndScale) {
+TEST_P(PhysicsShapes, ShapeFollowsCentreRotationAndScale) {
     const ShapeCase& c = GetParam();
     GameObject& o = Make("thing");
     o.GetTransform().SetLocalEulerAngles(c.euler);
@@ -523,7 +523,7 @@ TEST_P(ShapePlacement, ShapeFollowsCentreRotationAndScale) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Shapes, ShapePlacement,
+    Shapes, PhysicsShapes,
     ::testing::Values(ShapeCase{"BoxCentreScaled",
                                 [](GameObject& o) {
                                     auto& b = o.AddComponent<BoxCollider>();

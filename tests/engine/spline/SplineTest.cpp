@@ -190,6 +190,7 @@ TEST_F(SplineTest, PercentAndDistanceRoundTripAndClamp) {
         EXPECT_FLOAT_EQ(s.PercentToDistance(c.in), c.percentToDistance) << c.in;
         EXPECT_FLOAT_EQ(s.DistanceToPercent(c.in), c.distanceToPercent) << c.in;
     }
+    EXPECT_EQ(s.NearestPercent(glm::vec3(nan)), 0.0f);
     ExpectNear(s.FrameAtDistance(length + 5.0f).position, s.PointAt(1.0f), kEps);
     ExpectNear(s.FrameAtDistance(-5.0f).position, s.PointAt(0.0f), kEps);
 }

@@ -536,12 +536,12 @@ TEST_F(TweenTest, ATweenDiesSilentlyWithItsTargetOrOwner) {
 }
 
 TEST_F(TweenTest, ATargetDestroyedByAnEarlierTweensCallbackIsNotStepped) {
-    GameObject& victim = Make("victim");
+    Ref<GameObject> victim = Make("victim");
     int victimUpdates = 0;
     Tweens().Value(0, 1, nullptr, 1.0f, OnUpdate([&] {
-                       if (!victim.IsDestroying()) World().Destroy(victim);
+                       if (victim.IsLive()) World().Destroy(*victim);
                    }));
-    Tweens().Move(victim, {1, 1, 1}, 1.0f, OnUpdate([&] { ++victimUpdates; }));
+    Tweens().Move(*victim, {1, 1, 1}, 1.0f, OnUpdate([&] { ++victimUpdates; }));
     Frames(3);
     EXPECT_EQ(victimUpdates, 0);
     EXPECT_EQ(Tweens().RunningCount(), 1);
