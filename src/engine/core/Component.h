@@ -59,8 +59,11 @@ protected:
     virtual void OnEnabled() {}
     virtual void OnDisabled() {}
     virtual void OnFirstFrame() {}
-    virtual void OnUpdate() {}
-    virtual void OnLateUpdate() {}
+    /// The empty defaults of the two per-frame hooks mark the component as not needing them, so a
+    /// frame walks past the many components that never override them (ropes, pieces) at the cost of
+    /// a flag test. An override must not call these base versions.
+    virtual void OnUpdate() { m_noUpdate = true; }
+    virtual void OnLateUpdate() { m_noLateUpdate = true; }
     virtual void OnDestroyed() {}
     /// Another object's collider began to overlap this object's trigger volume.
     virtual void OnTriggerEntered(GameObject& /*other*/) {}
@@ -80,6 +83,8 @@ private:
     bool m_live = false;          // OnEnabled ran last (not OnDisabled)
     bool m_started = false;       // OnFirstFrame has run
     bool m_registered = false;    // in the world's component list
+    bool m_noUpdate = false;      // OnUpdate is the empty default
+    bool m_noLateUpdate = false;  // OnLateUpdate is the empty default
     unsigned m_timerEpoch = 0;    // bumped to drop pending timers
     unsigned long long m_createdFrame = 0;
     std::size_t m_index = 0;      // place in the world's component list

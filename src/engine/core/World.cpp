@@ -268,7 +268,7 @@ void World::RunUpdateHooks(bool late) {
     const std::size_t n = m_components.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = m_components[i];
-        if (!c || !c->m_started || !c->IsActiveAndEnabled()) continue;
+        if (!c || (late ? c->m_noLateUpdate : c->m_noUpdate) || !c->m_started || !c->IsActiveAndEnabled()) continue;
         if (late) {
             c->OnLateUpdate();
         } else {
