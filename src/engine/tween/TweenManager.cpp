@@ -149,6 +149,7 @@ void TweenManager::End(Slot& s) {
     // the phase.
     s.state = State::Dead;
     ++s.generation;
+    m_anyEnded = true;
 }
 
 void TweenManager::Release(std::uint32_t index) {
@@ -391,12 +392,16 @@ void TweenManager::RunPhase(Phase phase) {
     Step(m_running[static_cast<int>(TimeBase::Scaled)], time.deltaTime);
     Step(m_running[static_cast<int>(TimeBase::Unscaled)], time.unscaledDeltaTime);
 
-    for (auto& list : m_running) {
-        std::erase_if(list, [this](std::uint32_t index) {
-            if (At(index).state == State::Running) return false;
-            Release(index);
-            return true;
-        });
+    // Most frames end no tween: skip the sweep then.
+    if (m_anyEnded) {
+        m_anyEnded = false;
+        for (auto& list : m_running) {
+            std::erase_if(list, [this](std::uint32_t index) {
+                if (At(index).state == State::Running) return false;
+                Release(index);
+                return true;
+            });
+        }
     }
     m_stepping = false;
 }

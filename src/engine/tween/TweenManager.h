@@ -104,6 +104,7 @@ private:
     std::vector<std::uint32_t> m_running[2];  // by time base, in the order made
     std::vector<std::uint32_t> m_added;       // made since the last phase began
     bool m_stepping = false;
+    bool m_anyEnded = false;  // some listed slot ended since the lists were last swept
 
     Slot& At(std::uint32_t index) const;
     std::uint32_t Make(Kind kind, const Object* target, float seconds, TweenDef&& def);
@@ -120,7 +121,7 @@ private:
     int KillWhere(Match match, KillMode mode);
     template <typename Visit>
     void ForEachListed(Visit visit) const;
-    static void End(Slot& slot);
+    void End(Slot& slot);
     void Release(std::uint32_t index);
 };
 

@@ -676,6 +676,20 @@ TEST_F(TweenTest, ATweenTakesItsFirstStepInTheNextTweensPhase) {
     EXPECT_EQ(late.completedOn, 61) << "made after the phase: 60 steps from frame 2";
 }
 
+TEST_F(TweenTest, EndedTweensLetGoOfTheirCallbacksByTheEndOfTheNextPhase) {
+    auto held = std::make_shared<int>(0);
+    std::weak_ptr<int> watch = held;
+    TweenHandle killed = Tweens().Value(
+        0, 1, [held](float) {}, 1.0f, Endless());
+    Tweens().Value(0, 1, nullptr, 0.1f, OnComplete([held] {}));
+    held.reset();
+    Frames(1);
+    killed.Kill();
+    EXPECT_FALSE(watch.expired()) << "a callback may still be running when its tween ends";
+    Frames(6);
+    EXPECT_TRUE(watch.expired());
+}
+
 TEST_F(TweenTest, HandlesReadAsNoneWhenDefaultOrWhenTheRuntimeIsGone) {
     TweenHandle none;
     EXPECT_FALSE(none);
