@@ -43,6 +43,7 @@ void Step(benchmark::State& state) {
     runner.AddComponent<engine::BoxCollider>().SetSize({0.5f, 1.0f, 0.5f});
     runner.AddComponent<engine::Body>().SetKinematic(true);
     engine::PhysicsWorld& physics = engine::PhysicsWorld::Current();
+    physics.Step(kStep);  // the one-time work after loading (the trigger tree is rebuilt) is not a step
 
     const float length = std::max(kSpacing * static_cast<float>(count / 2), 20.0f);
     float z = 0.0f;

@@ -1,6 +1,7 @@
 // The command line: windowed play or a headless run (fixed step, scripted taps, trace, summary).
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
@@ -46,6 +47,14 @@ int main(int argc, char** argv) {
     app.add_option("--trace", trace, "Write the trace (JSON lines) to this file");
     app.add_flag("--log", options.log, "Keep the game's log on (it switches it off at start-up)");
     app.add_flag("--check-content", checkContent, "Load every template, scene and asset; report every problem");
+    app.add_flag("--autoplay", options.autoplay, "Let the bot play (it taps like a player)");
+    app.add_flag("--until-result", options.untilResult, "End the run in the frame the result screen is asked for");
+    std::int32_t level = 0;
+    auto* levelOpt = app.add_option("--level", level, "Play this level number (1001 is the first) without touching the save");
+    std::vector<std::string> plot;
+    app.add_option("--plot-level", plot, "Draw level N from above into FILE.png (with --autoplay: ridden first)")
+        ->expected(2)
+        ->type_name("N FILE");
 
     try {
         app.parse(argc, argv);
@@ -62,6 +71,23 @@ int main(int argc, char** argv) {
                      screen.c_str());
         return 2;
     }
+    if (*levelOpt) {
+        if (!IsLevelNumber(level)) {
+            std::fprintf(stderr, "pipeskate: --level: no level %d in the level table\n", level);
+            return 2;
+        }
+        options.level = level;
+    }
+    if (!plot.empty()) {
+        std::int32_t n = 0;
+        char extra = 0;
+        if (std::sscanf(plot[0].c_str(), "%d%c", &n, &extra) != 1 || !IsLevelNumber(n)) {
+            std::fprintf(stderr, "pipeskate: --plot-level: no level \"%s\" in the level table\n", plot[0].c_str());
+            return 2;
+        }
+        options.plotLevel = n;
+        options.plotFile = plot[1];
+    }
     if (!assets.empty()) options.assets = assets;
     if (checkContent) return CheckContent(options.assets);
     options.saveDir = saveDir.empty() ? DefaultSaveDir() : std::filesystem::path(saveDir);
@@ -69,9 +95,10 @@ int main(int argc, char** argv) {
     if (!trace.empty()) options.trace = trace;
     if (*framesOpt) options.frames = frames;
 
-    if (!headless) {
-        std::fprintf(stderr, "pipeskate: this build has no game window yet; running headless instead\n");
-        if (!options.frames) options.frames = 600;
+    if (!headless && !options.plotLevel) {
+        std::fprintf(stderr, "pipeskate: this build has no game window yet; the bot rides a level headless instead\n");
+        options.autoplay = true;
+        if (!options.frames) options.untilResult = true;
     }
     return RunHeadless(options);
 }

@@ -8,6 +8,7 @@
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/spline/SplineComponents.h"
+#include "engine/ui/UiComponents.h"
 
 namespace engine {
 
@@ -18,6 +19,7 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
     RegisterPhysicsComponents(registry);
     RegisterRenderComponents(registry);
     RegisterSplineComponents(registry);
+    RegisterUiComponents(registry);
 }
 
 void ResetEngineStatics() {

@@ -3,19 +3,106 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/Runtime.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "game/Game.h"
+#include "game/app/AutoPlayer.h"
 #include "game/app/GameManger.h"
+#include "game/app/LevelPlot.h"
+#include "game/app/LevelTemplate.h"
+#include "game/app/UserData.h"
+#include "game/ride/Map.h"
+#include "game/ride/Peaple.h"
+#include "game/ride/Pipe.h"
 
 namespace {
 
 constexpr const char* kStartupScene = "Startup";
+// Frames a plot without a ride waits once the runner stands on its pipe, so every pipe has hung
+// its ropes.
+constexpr int kPlotSettleFrames = 2;
 
-nlohmann::ordered_json Summary(engine::Runtime& runtime, std::uint64_t frames) {
+// The pipe whose end lies farthest from where the runner starts: running off its end is the end of
+// the level.
+Map::PipePlace FarthestPipe(const Map& map) {
+    Map::PipePlace best;
+    const Pipe* first = map.rightPipeList.empty() ? nullptr : map.rightPipeList.front().Get();
+    if (!first || !first->spline) return best;
+    const glm::vec3 start = first->spline->PointAt(0.0f);
+    float farthest = -1.0f;
+    for (bool right : {true, false}) {
+        const auto& row = right ? map.rightPipeList : map.leftPipeList;
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            const Pipe* pipe = row[i].Get();
+            if (!pipe || !pipe->spline) continue;
+            const glm::vec3 d = pipe->spline->PointAt(1.0f) - start;
+            const float along = glm::length(glm::vec2(d.x, d.z));
+            if (along > farthest) {
+                farthest = along;
+                best = {right, static_cast<int>(i)};
+            }
+        }
+    }
+    return best;
+}
+
+// What the summary reports, read from the trace as the run goes: every event of interest is in it,
+// and reading it right after each frame still finds the map the events were about.
+class RunWatch {
+public:
+    void Scan(const engine::Trace& trace) {
+        const auto& events = trace.Events();
+        for (; m_seen < events.size(); ++m_seen) {
+            const auto& e = events[m_seen];
+            const std::string name = e.value("event", "");
+            if (name == "pass") {
+                if (e.value("right", false)) {
+                    ++passesRight;
+                    comboMax = std::max(comboMax, ++m_combo);
+                } else {
+                    ++passesWrong;
+                    m_combo = 0;
+                }
+            } else if (name == "diamond_picked") {
+                ++diamondsPicked;
+            } else if (name == "fever_start") {
+                ++fevers;
+            } else if (name == "result_screen") {
+                if (!resultFrame) resultFrame = e.value("frame", std::uint64_t{0});
+            } else if (name == "death") {
+                const Map* map = Map::Inst.Get();
+                if (map && e.value("cause", "") == "end") {
+                    const Map::PipePlace last = FarthestPipe(*map);
+                    if (last.index >= 0 && e.value("row", "") == (last.right ? "right" : "left") &&
+                        e.value("pipe", -1) == last.index) {
+                        finished = true;
+                    }
+                }
+            } else if (name == "level_load") {
+                m_combo = 0;
+            }
+        }
+    }
+
+    int passesRight = 0;
+    int passesWrong = 0;
+    int comboMax = 0;
+    int diamondsPicked = 0;
+    int fevers = 0;
+    std::optional<std::uint64_t> resultFrame;
+    bool finished = false;
+
+private:
+    std::size_t m_seen = 0;
+    int m_combo = 0;
+};
+
+nlohmann::ordered_json Summary(engine::Runtime& runtime, std::uint64_t frames, const RunWatch& watch) {
     nlohmann::ordered_json s;
     s["frames"] = frames;
     s["level"] = GameManger::LevelId;
@@ -24,10 +111,74 @@ nlohmann::ordered_json Summary(engine::Runtime& runtime, std::uint64_t frames) {
     } else {
         s["map"] = nullptr;
     }
-    s["outcome"] = "none";
+    // Every end of a ride asks for the result screen in its fail form; nothing asks for a win.
+    s["outcome"] = watch.resultFrame ? "fail" : "none";
+    if (watch.resultFrame) {
+        s["result_frame"] = *watch.resultFrame;
+    } else {
+        s["result_frame"] = nullptr;
+    }
     s["rides"] = runtime.GetTrace().Count("level_load");
+    s["passes_right"] = watch.passesRight;
+    s["passes_wrong"] = watch.passesWrong;
+    s["combo_max"] = watch.comboMax;
+    s["fevers"] = watch.fevers;
+    s["diamonds_picked"] = watch.diamondsPicked;
+    s["diamonds_saved"] = UserData::diamond.GetInt();
+    s["finished"] = watch.finished;
     return s;
 }
+
+// How many frames the run may take at most; none for no limit.
+std::optional<std::uint64_t> FrameLimit(const SessionOptions& options) {
+    if (options.frames) return options.frames;
+    if (options.untilResult || options.plotLevel) return kWaitingFrames;
+    if (options.autoplay) return kAutoplayFrames;
+    return std::nullopt;
+}
+
+// Collects what the plot shows while the run goes: the level as it stands before the ride (ropes
+// still hanging, pickups not taken), then the runner's path.
+class PlotRecorder {
+public:
+    /// Called after each frame; true once there is nothing more to wait for (no ride to watch).
+    bool AfterFrame(bool riding) {
+        Peaple* runner = Peaple::peaple.IsLive() ? Peaple::peaple.Get() : nullptr;
+        if (!m_plot) {
+            if (!runner || !Map::Inst.IsLive()) return false;
+            if (++m_settled < kPlotSettleFrames) return false;
+            m_plot = LevelPlot::FromMap(*Map::Inst);
+            return !riding;
+        }
+        if (runner && runner->IsStart && !runner->IsDead) m_path.push_back(runner->GetTransform().Position());
+        return false;
+    }
+
+    /// Writes the plot; 0, or 1 after saying why.
+    int Write(const std::filesystem::path& file, std::int32_t level) {
+        if (!m_plot) {
+            std::fprintf(stderr, "pipeskate: level %d never stood ready to be plotted\n", level);
+            return 1;
+        }
+        std::string title = "level " + std::to_string(level);
+        if (GameManger::levelTmp) title += " (map " + std::to_string(GameManger::levelTmp->map) + ")";
+        m_plot->SetTitle(title);
+        m_plot->SetPath(std::move(m_path));
+        std::string error;
+        if (!m_plot->WritePng(file, &error)) {
+            std::fprintf(stderr, "pipeskate: %s\n", error.c_str());
+            return 1;
+        }
+        const glm::ivec2 size = m_plot->Size();
+        std::fprintf(stderr, "pipeskate: plotted level %d to %s (%dx%d)\n", level, file.c_str(), size.x, size.y);
+        return 0;
+    }
+
+private:
+    std::optional<LevelPlot> m_plot;
+    std::vector<glm::vec3> m_path;
+    int m_settled = 0;
+};
 
 }  // namespace
 
@@ -38,6 +189,8 @@ std::filesystem::path DefaultSaveDir() {
     }
     return std::filesystem::current_path() / "pipeskate-save";
 }
+
+bool IsLevelNumber(std::int32_t level) { return LevelTemplate::Tem(level) != nullptr; }
 
 int RunHeadless(const SessionOptions& options) {
     if (!std::filesystem::is_directory(options.assets)) {
@@ -61,7 +214,10 @@ int RunHeadless(const SessionOptions& options) {
     }
 
     ResetGameStatics();
+    engine::AudioSystem::SetDefaultBackend(engine::AudioBackendKind::SdlMixer);
     engine::Log::SetForcedOn(options.log);
+    const std::optional<std::int32_t> level = options.plotLevel ? options.plotLevel : options.level;
+    if (level) GameManger::StartLevelOverride = *level;
     int status = 0;
     {
         engine::Runtime runtime(config);
@@ -74,25 +230,38 @@ int RunHeadless(const SessionOptions& options) {
                 return 2;
             }
         }
-        // The summary counts rides from the trace, so keep counting even without a trace file.
-        if (!trace.On()) trace.KeepInMemory();
+        // The summary is read from the trace, so it is kept in memory also when it goes to a file.
+        trace.KeepInMemory();
         if (script) runtime.SetTapScript(std::move(*script));
 
         if (!runtime.OpenSceneNow(kStartupScene)) {
             std::fprintf(stderr, "pipeskate: the start-up scene \"%s\" could not be opened\n", kStartupScene);
             return 1;
         }
+        // Made after the runtime's own input phase exists, so the bot's presses come after the script's.
+        std::optional<AutoPlayer> bot;
+        if (options.autoplay) bot.emplace(runtime);
+        std::optional<PlotRecorder> plot;
+        if (options.plotLevel) plot.emplace();
+
         engine::World& world = runtime.GetWorld();
+        const std::optional<std::uint64_t> limit = FrameLimit(options);
+        const bool untilResult = options.untilResult || (options.plotLevel && options.autoplay);
+        RunWatch watch;
         std::uint64_t frames = 0;
-        while (!options.frames || frames < *options.frames) {
+        while (!limit || frames < *limit) {
             runtime.Frame();
             ++frames;
+            watch.Scan(trace);
             if (world.QuitRequested()) {
                 trace.Event("quit");
                 break;
             }
+            if (plot && plot->AfterFrame(options.autoplay)) break;
+            if (untilResult && watch.resultFrame) break;
         }
-        std::string line = Summary(runtime, frames).dump();
+        if (plot) status = plot->Write(options.plotFile, *options.plotLevel);
+        std::string line = Summary(runtime, frames, watch).dump();
         std::printf("%s\n", line.c_str());
         std::fflush(stdout);
     }

@@ -1,5 +1,5 @@
-// One run of the game from the command line: the runtime, the start-up scene, the frame loop and the
-// summary printed at exit.
+// One run of the game from the command line: the runtime, the start-up scene, the frame loop, the
+// autoplay bot, the level plot and the summary printed at exit.
 #pragma once
 
 #include <cstdint>
@@ -13,12 +13,29 @@ struct SessionOptions {
     std::filesystem::path saveDir;
     std::optional<std::filesystem::path> taps;
     std::optional<std::filesystem::path> trace;
-    /// Frames to run headless; none runs until the game quits.
+    /// Frames to run headless; none runs until the game quits (or, with the options below, until
+    /// their own limit).
     std::optional<std::uint64_t> frames;
     std::uint64_t seed = 0;
     glm::ivec2 screen{1080, 1920};
     bool log = false;
+    /// The autoplay bot plays (alongside any taps file).
+    bool autoplay = false;
+    /// End the run in the frame the result screen is asked for.
+    bool untilResult = false;
+    /// The level number to play instead of the saved progress's; the save is left as it is.
+    std::optional<std::int32_t> level;
+    /// Draw this level from above into plotFile (after riding it when autoplay is on).
+    std::optional<std::int32_t> plotLevel;
+    std::filesystem::path plotFile;
 };
+
+/// Frames an autoplay run lasts when neither --frames nor --until-result says: one ride of the
+/// longest level and its result screen, with room to spare.
+inline constexpr std::uint64_t kAutoplayFrames = 60 * 120;
+/// The most frames a run that waits for something (the result screen, a level to stand ready) lasts
+/// without --frames, so that content that never gets there still ends the run.
+inline constexpr std::uint64_t kWaitingFrames = 60 * 600;
 
 /// Runs the game headless with the fixed step and prints the summary line; returns the exit status.
 int RunHeadless(const SessionOptions& options);
@@ -26,3 +43,5 @@ int RunHeadless(const SessionOptions& options);
 int CheckContent(const std::filesystem::path& assets);
 /// Where saves live by default: $XDG_DATA_HOME/pipeskate, else ~/.local/share/pipeskate.
 std::filesystem::path DefaultSaveDir();
+/// True when the level table has a row for this level number.
+bool IsLevelNumber(std::int32_t level);

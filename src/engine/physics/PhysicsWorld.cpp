@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -66,16 +67,14 @@ constexpr int MaskOf(int group) {
 constexpr float kLongestSweep = 10.0f;
 // Dynamic bodies below a gram would make Bullet's solver unstable.
 constexpr float kLightestMass = 1e-3f;
+// Fewer triggers added than this never make it worth rebuilding their tree.
+constexpr int kTreeSlack = 64;
 
 btTransform PoseOf(const Transform& t) {
     return btTransform(ToBt(t.Rotation()), ToBt(t.Position()));
 }
 
-}  // namespace
-
 // --- the Bullet side of one object -----------------------------------------------------------------
-
-namespace {
 
 // One collider as Bullet has it. Triggers and static solids are Bullet objects of their own; a body's
 // solid colliders are children of the body's compound shape and have none.
@@ -97,11 +96,10 @@ struct Entry {
     std::vector<Part> parts;
     std::unique_ptr<btCompoundShape> compound;  // a body's solid shape (maybe empty)
     std::unique_ptr<btRigidBody> rigid;
-    glm::mat4 synced{0.0f};  // the transform's matrix when Bullet last took or gave the pose
-    glm::vec3 scale{1.0f};   // the world scale the shapes were made at
+    glm::vec3 scale{1.0f};  // the world scale the shapes were made at
     btTransform pose = btTransform::getIdentity();
     btTransform lastPose = btTransform::getIdentity();  // at the end of the previous step; sweeps start here
-    std::size_t index = 0;                              // in Impl::entries
+    std::size_t index = 0;                              // of its slot in Impl::entries
 
     bool Dynamic() const { return body && !body->IsKinematic(); }
 };
@@ -162,11 +160,26 @@ struct LayerRay final : btCollisionWorld::ClosestRayResultCallback {
         : ClosestRayResultCallback(from, to), m_layers(layers) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const Entry& e = EntryOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        if (e.object->IsDestroying()) return false;  // gone at the end of the frame
         int layer = e.object->Layer();
         return layer >= 0 && layer < 32 && ((m_layers >> layer) & 1u) != 0;
     }
     std::uint32_t m_layers;
 };
+
+// Where an entry is kept. The transform and the matrix it had when Bullet last took or gave the pose sit
+// side by side, in one array: each step looks at every one of them (ten thousand ropes, say), and most
+// have not moved.
+struct Slot {
+    const Transform* transform;
+    glm::mat4 synced;
+    std::unique_ptr<Entry> entry;
+};
+
+// Bit for bit: a transform nobody touched keeps its matrix exactly.
+bool Same(const glm::mat4& a, const glm::mat4& b) {
+    return std::memcmp(&a, &b, sizeof(glm::mat4)) == 0;
+}
 
 }  // namespace
 
@@ -181,11 +194,12 @@ struct PhysicsWorld::Impl {
     btCollisionDispatcher triggerDispatcher{&config};
     btCollisionWorld triggers{&triggerDispatcher, &triggerBroadphase, &config};
 
-    std::vector<std::unique_ptr<Entry>> entries;
+    std::vector<Slot> entries;
     std::unordered_map<const GameObject*, Entry*> byObject;
     std::vector<Entry*> bodies;  // entries with a Body
     std::vector<Pair> overlaps;  // sorted; the pairs overlapping at the end of the previous step
     std::uint64_t nextId = 1;
+    int triggerTreeAdds = 0;  // trigger objects added since the tree was last rebuilt
 
     Impl() {
         dynamics.setGravity(btVector3(0, -kGravity, 0));
@@ -194,8 +208,8 @@ struct PhysicsWorld::Impl {
         triggers.setForceUpdateAllAabbs(false);
     }
     ~Impl() {
-        for (auto& e : entries)
-            Tear(*e);
+        for (Slot& slot : entries)
+            Tear(*slot.entry);
     }
 
     Entry* Find(const GameObject& object) {
@@ -209,6 +223,7 @@ struct PhysicsWorld::Impl {
     void Move(Entry& e, const btTransform& pose);
     void PlaceParts(Entry& e);
     void SyncFromTransforms();
+    void TidyTriggerTree();
     void WriteBackDynamic();
     std::vector<Found> FindOverlaps();
     void Query(const btCollisionWorld& world, btCollisionObject& object, int group, int mask,
@@ -224,7 +239,7 @@ Entry& PhysicsWorld::Impl::Obtain(GameObject& object) {
     e.id = nextId++;
     e.object = &object;
     e.index = entries.size();
-    entries.push_back(std::move(made));
+    entries.push_back({&object.GetTransform(), glm::mat4(0.0f), std::move(made)});
     byObject.emplace(&object, &e);
     return e;
 }
@@ -235,7 +250,7 @@ void PhysicsWorld::Impl::Drop(Entry& e) {
     std::size_t at = e.index;
     if (at + 1 != entries.size()) {
         entries[at] = std::move(entries.back());
-        entries[at]->index = at;
+        entries[at].entry->index = at;
     }
     entries.pop_back();
 }
@@ -264,7 +279,7 @@ void PhysicsWorld::Impl::Build(Entry& e) {
     const bool wasBody = e.rigid != nullptr;
     Tear(e);
     const Transform& t = e.object->GetTransform();
-    e.synced = t.LocalToWorld();
+    entries[e.index].synced = t.LocalToWorld();
     e.scale = t.LossyScale();
     e.pose = PoseOf(t);
     // A body's path starts where it became one; a body rebuilt keeps its path of this step.
@@ -293,6 +308,7 @@ void PhysicsWorld::Impl::Build(Entry& e) {
             p.object->setActivationState(ISLAND_SLEEPING);
             p.world = trigger ? &triggers : static_cast<btCollisionWorld*>(&dynamics);
             p.world->addCollisionObject(p.object.get(), group, MaskOf(group));
+            if (trigger) ++triggerTreeAdds;
         }
         e.parts.push_back(std::move(p));
     }
@@ -338,6 +354,17 @@ void PhysicsWorld::Impl::PlaceParts(Entry& e) {
     }
 }
 
+void PhysicsWorld::Impl::TidyTriggerTree() {
+    // Bullet grows its bounding-volume tree a leaf at a time, and ropes laid along the track in order
+    // grow it into a long chain that every query walks. The dynamics world tidies its own tree as it
+    // steps; the trigger world never steps, so it is rebuilt whole once enough was added. (A moved leaf
+    // is put back near where it was, which keeps the tree as good as it was.)
+    const int leaves = triggerBroadphase.m_sets[0].m_leaves + triggerBroadphase.m_sets[1].m_leaves;
+    if (triggerTreeAdds <= std::max(kTreeSlack, leaves / 4)) return;
+    triggerBroadphase.optimize();
+    triggerTreeAdds = 0;
+}
+
 void PhysicsWorld::Impl::Move(Entry& e, const btTransform& pose) {
     e.pose = pose;
     if (e.rigid) {
@@ -353,17 +380,17 @@ void PhysicsWorld::Impl::Move(Entry& e, const btTransform& pose) {
 }
 
 void PhysicsWorld::Impl::SyncFromTransforms() {
-    for (const auto& owned : entries) {
-        Entry& e = *owned;
-        const Transform& t = e.object->GetTransform();
-        const glm::mat4& m = t.LocalToWorld();
-        if (m == e.synced) continue;
+    for (Slot& slot : entries) {
+        const glm::mat4& m = slot.transform->LocalToWorld();
+        if (Same(m, slot.synced)) continue;
+        Entry& e = *slot.entry;
+        const Transform& t = *slot.transform;
         if (t.LossyScale() != e.scale) {
             Build(e);  // shapes are made at a scale; rare enough to remake them
             if (e.rigid && e.Dynamic()) e.lastPose = e.pose;
             continue;
         }
-        e.synced = m;
+        slot.synced = m;
         Move(e, PoseOf(t));
     }
 }
@@ -374,7 +401,7 @@ void PhysicsWorld::Impl::WriteBackDynamic() {
         e->pose = e->rigid->getWorldTransform();
         Transform& t = e->object->GetTransform();
         t.SetPositionAndRotation(ToGlm(e->pose.getOrigin()), ToGlm(e->pose.getRotation()));
-        e->synced = t.LocalToWorld();
+        entries[e->index].synced = t.LocalToWorld();
         PlaceParts(*e);
     }
 }
@@ -389,6 +416,7 @@ void PhysicsWorld::Impl::Query(const btCollisionWorld& world, btCollisionObject&
 }
 
 std::vector<Found> PhysicsWorld::Impl::FindOverlaps() {
+    TidyTriggerTree();
     std::vector<Found> found;
     std::vector<const btCollisionObject*> hits;
     for (Entry* e : bodies) {
@@ -498,6 +526,7 @@ std::optional<RayHit> PhysicsWorld::RayCast(glm::vec3 origin, glm::vec3 directio
     const glm::vec3 dir = direction / length;
     Impl& im = *m_impl;
     im.SyncFromTransforms();
+    im.TidyTriggerTree();
     im.dynamics.updateAabbs();  // dynamic bodies' bounds are those of before the last step until the next
 
     // An endless ray ends just past everything there is, which keeps Bullet's arithmetic near the scene.

@@ -9,13 +9,16 @@
 //   3. each body's solid shape is tested against the trigger volumes, and each trigger on a body
 //      against solid colliders, both at the body's new pose and swept from its pose of the previous
 //      step, so a fast body cannot cross a thin trigger between two frames unseen;
-//   4. for each pair of objects that overlaps now and did not in the previous step, the trigger's
-//      object hears OnTriggerEntered(other) and then the other hears OnTriggerEntered(trigger's object).
+//   4. for each pair of objects that overlaps now (or crossed during the step) and did not at the end
+//      of the previous step, the trigger's object hears OnTriggerEntered(other), then the other hears
+//      OnTriggerEntered(trigger's object); pairs go in the order their objects came into physics.
 //
 // Pairs that are never tested: static with static (a collider without a Body, trigger or not, against
 // another such) and trigger with trigger. A trigger that does not move costs nothing per step beyond a
-// look at its transform. Objects that are inactive, disabled or destroyed are out of physics at once.
-// A pair is reported once per overlap begin, per pair of objects (whatever the number of colliders).
+// look at its transform. An object deactivated, or whose Body or collider is disabled, leaves physics at
+// once; one asked to be destroyed takes no part from then on (hooks, ray casts) and leaves at the end of
+// the frame. A pair is reported once per overlap begin, per pair of objects (whatever the number of
+// colliders). A body's colliders are those on its own object: colliders on its children are static.
 #pragma once
 
 #include <cstdint>

@@ -7,6 +7,16 @@
 #include "engine/core/World.h"
 
 namespace engine {
+namespace {
+
+std::vector<ParticleEmitter*>& LiveEmitters() {
+    static std::vector<ParticleEmitter*> emitters;
+    return emitters;
+}
+
+}  // namespace
+
+const std::vector<ParticleEmitter*>& ParticleEmitter::Live() { return LiveEmitters(); }
 
 void ParticleEmitter::Play() {
     m_playing = true;
@@ -43,11 +53,13 @@ void ParticleEmitter::VisitFields(FieldVisitor& v) {
 }
 
 void ParticleEmitter::OnEnabled() {
+    LiveEmitters().push_back(this);
     if (playOnStart) Play();
 }
 
 void ParticleEmitter::OnDisabled() {
     Stop(true);
+    std::erase(LiveEmitters(), this);
 }
 
 void ParticleEmitter::OnUpdate() {

@@ -51,6 +51,11 @@ public:
     int ParticleCount() const { return static_cast<int>(m_ages.size()); }
     /// Seconds since the last Play, on game time.
     float PlayTime() const { return m_playTime; }
+    /// Seconds each live particle has lived, oldest first.
+    const std::vector<float>& Ages() const { return m_ages; }
+    /// Every emitter that is active and enabled, in the order they were enabled: what a drawing
+    /// backend walks instead of the whole scene.
+    static const std::vector<ParticleEmitter*>& Live();
 
     void VisitFields(FieldVisitor& v) override;
 

@@ -5,8 +5,10 @@
 
 #include "engine/content/Fields.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/Primitives.h"
 #include "engine/render/VisibilitySystem.h"
 
 namespace engine {
@@ -73,14 +75,54 @@ void Renderer::OnDestroyed() {
     if (m_system) m_system->Remove(*this);
 }
 
-BoundingSphere ModelRenderer::DerivedBounds() const {
-    MeshHolder* holder = m_mesh.Get();
-    if (!holder) {
-        holder = Owner().GetComponent<MeshHolder>();
-        if (!holder) return {};
+namespace {
+
+struct ShapeName {
+    ModelShape shape;
+    const char* name;
+};
+constexpr ShapeName kShapeNames[] = {{ModelShape::Mesh, "mesh"},
+                                     {ModelShape::Box, "box"},
+                                     {ModelShape::Sphere, "sphere"},
+                                     {ModelShape::Cylinder, "cylinder"},
+                                     {ModelShape::Diamond, "diamond"}};
+
+}  // namespace
+
+const MeshHolder* ModelRenderer::FindMesh() const {
+    if (MeshHolder* holder = m_mesh.Get()) return holder;
+    MeshHolder* holder = Owner().GetComponent<MeshHolder>();
+    if (holder) {
         m_mesh.Reset(holder);
         m_meshBoundsValid = false;
     }
+    return holder;
+}
+
+void ModelRenderer::VisitFields(FieldVisitor& v) {
+    Renderer::VisitFields(v);
+    std::string name = "mesh";
+    for (const ShapeName& entry : kShapeNames) {
+        if (entry.shape == m_shape) name = entry.name;
+    }
+    const std::string before = name;
+    v.Field("shape", name);
+    if (name == before) return;
+    for (const ShapeName& entry : kShapeNames) {
+        if (name == entry.name) {
+            m_shape = entry.shape;
+            return;
+        }
+    }
+    Log::Warning("ModelRenderer: unknown shape \"" + name +
+                 "\" (expected mesh, box, sphere, cylinder or diamond); drawing the mesh");
+    m_shape = ModelShape::Mesh;
+}
+
+BoundingSphere ModelRenderer::DerivedBounds() const {
+    if (m_shape != ModelShape::Mesh) return {glm::vec3(0.0f), PrimitiveRadius(m_shape)};
+    const MeshHolder* holder = FindMesh();
+    if (!holder) return {};
     if (!m_meshBoundsValid || holder->Revision() != m_meshRevision) {
         const std::vector<glm::vec3>& positions = holder->GetMesh().positions;
         m_meshBounds = {};
@@ -107,6 +149,7 @@ void SpriteQuadRenderer::VisitFields(FieldVisitor& v) {
     Renderer::VisitFields(v);
     v.Field("sprite", m_sprite);
     v.Field("size", m_size);
+    v.Field("facesCamera", m_facesCamera);
 }
 
 BoundingSphere SpriteQuadRenderer::DerivedBounds() const {

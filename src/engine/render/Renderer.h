@@ -88,25 +88,41 @@ private:
     std::size_t m_slot = 0;                // place in that pass's list
 };
 
-/// Draws the mesh of the MeshHolder on its object. Without a bounds radius its bounds enclose that
-/// mesh (a point when there is none).
+/// What a ModelRenderer draws: the mesh of its object's MeshHolder, or a primitive of unit size
+/// centred on the object's origin (see Primitives.h for their exact shapes).
+enum class ModelShape { Mesh, Box, Sphere, Cylinder, Diamond };
+
+/// Draws the mesh of the MeshHolder on its object, or a primitive shape. Without a bounds radius its
+/// bounds enclose that mesh (a point when there is none) or the primitive. Content adds "shape":
+/// "mesh" (the default: its object's mesh; nothing while it has none), "box", "sphere", "cylinder" or
+/// "diamond"; an unknown name is reported and draws the mesh.
 class ModelRenderer final : public Renderer {
 public:
     ModelRenderer() = default;
+
+    ModelShape Shape() const { return m_shape; }
+    void SetShape(ModelShape shape) { m_shape = shape; }
+    /// The MeshHolder on its object, or nullptr when it has none (looked up once, then remembered
+    /// while it lives).
+    const MeshHolder* FindMesh() const;
+
+    void VisitFields(FieldVisitor& v) override;
 
 protected:
     BoundingSphere DerivedBounds() const override;
 
 private:
+    ModelShape m_shape = ModelShape::Mesh;
     mutable Ref<MeshHolder> m_mesh;
     mutable std::uint64_t m_meshRevision = 0;
     mutable BoundingSphere m_meshBounds;
     mutable bool m_meshBoundsValid = false;
 };
 
-/// Draws a named sprite on a flat quad in the object's x-y plane, centred on its origin. Without a
-/// bounds radius its bounds enclose the quad. Content adds "sprite" (a sprite name) and "size" (world
-/// units, [1, 1]).
+/// Draws a named sprite on a flat quad in the object's x-y plane, centred on its origin; with
+/// facesCamera the quad turns to face the camera instead, keeping the object's position and scale.
+/// Without a bounds radius its bounds enclose the quad. Content adds "sprite" (a sprite name), "size"
+/// (world units, [1, 1]) and "facesCamera" (false).
 class SpriteQuadRenderer final : public Renderer {
 public:
     SpriteQuadRenderer() = default;
@@ -115,6 +131,8 @@ public:
     void SetSprite(std::string sprite) { m_sprite = std::move(sprite); }
     glm::vec2 Size() const { return m_size; }
     void SetSize(glm::vec2 size) { m_size = size; }
+    bool FacesCamera() const { return m_facesCamera; }
+    void SetFacesCamera(bool faces) { m_facesCamera = faces; }
 
     void VisitFields(FieldVisitor& v) override;
 
@@ -124,6 +142,7 @@ protected:
 private:
     std::string m_sprite;
     glm::vec2 m_size{1.0f};
+    bool m_facesCamera = false;
 };
 
 }  // namespace engine

@@ -7,6 +7,23 @@
 #include "engine/core/World.h"
 
 namespace engine {
+namespace {
+
+std::vector<Trail*>& LiveTrails() {
+    static std::vector<Trail*> trails;
+    return trails;
+}
+
+}  // namespace
+
+const std::vector<Trail*>& Trail::Live() { return LiveTrails(); }
+
+void Trail::OnEnabled() { LiveTrails().push_back(this); }
+
+void Trail::OnDisabled() {
+    Clear();
+    std::erase(LiveTrails(), this);
+}
 
 void Trail::SetEmitting(bool emitting) {
     if (emitting && !m_emitting) m_newStrand = true;

@@ -41,12 +41,16 @@ public:
     const std::vector<Point>& Points() const { return m_points; }
     /// Forgets every point.
     void Clear() { m_points.clear(); }
+    /// Every trail that is active and enabled, in the order they were enabled: what a drawing backend
+    /// walks instead of the whole scene.
+    static const std::vector<Trail*>& Live();
 
     void VisitFields(FieldVisitor& v) override;
 
 protected:
     void OnLateUpdate() override;
-    void OnDisabled() override { Clear(); }
+    void OnEnabled() override;
+    void OnDisabled() override;
 
 private:
     std::vector<Point> m_points;

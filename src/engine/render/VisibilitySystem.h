@@ -64,6 +64,10 @@ public:
 
     /// Renderers taking part (created and not destroyed), whatever their state.
     std::size_t RendererCount() const { return m_count; }
+    /// The renderers taking part, in creation order, for drawing backends. An entry is null where a
+    /// renderer left since the last pass; in Phase::Render there are none (renderers leave when they
+    /// are destroyed, at the end of the frame).
+    const std::vector<Renderer*>& Renderers() const { return m_renderers; }
 
 private:
     friend class Renderer;

@@ -4,11 +4,14 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <utility>
 
 #include "engine/content/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/Renderer.h"
 
 namespace engine {
 namespace {
@@ -25,6 +28,7 @@ void TubeMesh::VisitFields(FieldVisitor& v) {
     v.Field("sides", m_sides);
     v.Field("pieceLength", m_pieceLength);
     v.Field("ringSpacing", m_ringSpacing);
+    v.Field("material", m_material);
 }
 
 void TubeMesh::SetRadius(float radius) {
@@ -44,6 +48,11 @@ void TubeMesh::SetPieceLength(float length) {
 
 void TubeMesh::SetRingSpacing(float spacing) {
     m_ringSpacing = spacing;
+    SettingsChanged();
+}
+
+void TubeMesh::SetMaterialPath(std::string path) {
+    m_material = std::move(path);
     SettingsChanged();
 }
 
@@ -114,6 +123,8 @@ void TubeMesh::Build(const Spline& spline, std::vector<Ref<GameObject>>& keep) {
         }
         GameObject& piece = GetWorld().CreateObject("piece " + std::to_string(p), &Owner());
         piece.AddComponent<MeshHolder>().SetMesh(std::move(mesh));
+        ModelRenderer& renderer = piece.AddComponent<ModelRenderer>();
+        if (!m_material.empty()) renderer.SetSharedMaterial(Material::Load(m_material));
         keep.emplace_back(piece);
     }
 }

@@ -10,9 +10,12 @@
 // by the tube's circumference, so the texture keeps its proportions.
 //
 // Vertices are in the piece's local space; a piece sits at the module's object with no offset of its
-// own. Bad settings are reported to the log and build nothing: radius, pieceLength or ringSpacing not
-// greater than 0, sides outside 3..kMaxSides.
+// own, and draws through a ModelRenderer of its own that shows the module's material (content:
+// "material", a Material resource path; "" for none). Bad settings are reported to the log and build
+// nothing: radius, pieceLength or ringSpacing not greater than 0, sides outside 3..kMaxSides.
 #pragma once
+
+#include <string>
 
 #include "engine/spline/PathModule.h"
 
@@ -38,6 +41,9 @@ public:
     /// Largest distance in world units between neighbouring rings.
     float RingSpacing() const { return m_ringSpacing; }
     void SetRingSpacing(float spacing);
+    /// Resource path of the material the pieces show; "" for none.
+    const std::string& MaterialPath() const { return m_material; }
+    void SetMaterialPath(std::string path);
 
     void VisitFields(FieldVisitor& v) override;
 
@@ -49,6 +55,7 @@ private:
     int m_sides = 12;
     float m_pieceLength = 10.0f;
     float m_ringSpacing = 0.5f;
+    std::string m_material;
 };
 
 }  // namespace engine

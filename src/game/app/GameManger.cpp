@@ -11,6 +11,11 @@
 
 void GameManger::Init() {
     MaxLevelId = 1000 + static_cast<std::int32_t>(LevelTemplate::Lis().size());
+    if (StartLevelOverride != 0) {
+        LevelId = StartLevelOverride;
+        LoadLevel();
+        return;
+    }
     const std::int32_t p = UserData::PassMaxLevelId.GetInt();
     if (p < MaxLevelId) {
         LevelId = p == 0 ? kFirstLevelId : p;
@@ -74,4 +79,5 @@ void GameManger::ResetStatics() {
     MaxLevelId = 1005;
     levelTmp = nullptr;
     level.Reset();
+    StartLevelOverride = 0;
 }

@@ -39,4 +39,8 @@ public:
     static inline engine::Ref<engine::GameObject> level;
 
     static constexpr std::int32_t kFirstLevelId = 1001;
+
+    /// A level number to play instead of the one the saved progress names, for this run only (the
+    /// command line's --level); 0 for none. With it, Init neither reads nor writes the progress.
+    static inline std::int32_t StartLevelOverride = 0;
 };

@@ -9,3 +9,10 @@ MoneyEffect* MoneyEffect::Create() {
     Inst = &root.AddComponent<MoneyEffect>();
     return Inst.Get();
 }
+
+void MoneyEffect::AddCoin(const engine::Transform& /*from*/, int count) {
+    if (!Inst.IsLive()) return;
+    Inst->addedCoins += count;
+    auto& trace = engine::Runtime::Current().GetTrace();
+    if (trace.On()) trace.Event("diamond_added", {{"total", Inst->addedCoins}});
+}

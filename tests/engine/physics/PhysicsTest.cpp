@@ -99,6 +99,18 @@ TEST_F(PhysicsTest, DynamicBodyFallsUnderGravityAndWritesItsPoseBack) {
     EXPECT_NEAR(body.LinearVelocity().y, -engine::kGravity, 0.05f);
 }
 
+TEST_F(PhysicsTest, StepsByTheScaledDelta) {
+    GameObject& board = Box("board", {0, 0, 0}, glm::vec3(1));
+    board.AddComponent<Body>();
+
+    World().SetTimeScale(0.0f);
+    Frames(30);
+    EXPECT_EQ(board.GetTransform().Position().y, 0.0f);
+    World().SetTimeScale(0.5f);
+    Frames(120);  // one second of game time
+    EXPECT_NEAR(board.GetTransform().Position().y, -0.5f * engine::kGravity, 0.15f);
+}
+
 TEST_F(PhysicsTest, VelocitySetIsReadBackAndMovesTheBody) {
     GameObject& board = Box("board", {0, 0, 0}, glm::vec3(1));
     Body& body = board.AddComponent<Body>();

@@ -88,7 +88,8 @@ TEST_F(Startup, ApplicationObjectSurvivesTheSwitchToTheGameScene) {
     EXPECT_NE(app->Owner().GetComponent<QBSound2D>(), nullptr);
     EXPECT_EQ(World().TargetFrameRate(), 60);
     EXPECT_NE(World().FindActive("GameScene"), nullptr);
-    EXPECT_EQ(Voice::PlayBgMusicCalls(), 1);
+    EXPECT_EQ(Rt().GetTrace().Count("music"), 1);  // started once, by the game scene
+    EXPECT_TRUE(QBSound2D::Instance()->BackgroundSource()->IsPlaying());
     EXPECT_EQ(GameManger::LevelId, 1001);
 }
 

@@ -1,0 +1,293 @@
+#include "engine/render/DrawList.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <numbers>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/Runtime.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/ParticleEmitter.h"
+#include "engine/render/Trail.h"
+#include "engine/render/VisibilitySystem.h"
+
+namespace engine {
+namespace {
+
+// Birth times are sums of frame steps: a grid of 1/240 s puts every frame's births (at 60 or even
+// 120 frames a second) in one cell, far from the cell's edges, whatever the rounding of the sums.
+constexpr double kBirthCellsPerSecond = 240.0;
+
+std::uint64_t Fnv1a(std::string_view text) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : text) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+// A strong 64-bit mix, so neighbouring birth cells give unrelated directions.
+std::uint64_t Mix(std::uint64_t h) {
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ull;
+    h ^= h >> 33;
+    return h;
+}
+
+float UnitFloat(std::uint64_t bits) { return static_cast<float>(bits >> 40) / static_cast<float>(1 << 24); }
+
+glm::vec3 DirectionFromHash(std::uint64_t h) {
+    const float z = UnitFloat(h) * 2.0f - 1.0f;
+    const float around = UnitFloat(Mix(h)) * 2.0f * std::numbers::pi_v<float>;
+    const float r = std::sqrt(std::max(0.0f, 1.0f - z * z));
+    return {r * std::cos(around), z, r * std::sin(around)};
+}
+
+Geometry GeometryOf(ModelShape shape) {
+    switch (shape) {
+        case ModelShape::Box:
+            return Geometry::Box;
+        case ModelShape::Sphere:
+            return Geometry::Sphere;
+        case ModelShape::Cylinder:
+            return Geometry::Cylinder;
+        case ModelShape::Diamond:
+            return Geometry::Diamond;
+        case ModelShape::Mesh:
+            break;
+    }
+    return Geometry::Mesh;
+}
+
+const Camera* ViewCamera() {
+    if (const Camera* main = Camera::Main()) return main;
+    std::vector<Camera*> all = Camera::All();
+    return all.empty() ? nullptr : all.front();
+}
+
+}  // namespace
+
+std::size_t DrawList::BatchKeyHash::operator()(const BatchKey& key) const {
+    std::size_t h = std::hash<const void*>()(key.mesh);
+    h ^= std::hash<std::string_view>()(key.image) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    return h ^ static_cast<std::size_t>(key.geometry);
+}
+
+void DrawList::Clear() {
+    m_hasView = false;
+    for (std::vector<DrawBatch>* list : {&m_opaque, &m_blended}) {
+        for (DrawBatch& batch : *list) {
+            batch.instances.clear();
+            batch.mesh.Reset();
+            m_spare.push_back(std::move(batch));
+        }
+        list->clear();
+    }
+    m_opaqueIndex.clear();
+    m_blendedItems.clear();
+    m_ribbons.clear();
+    m_particles.clear();
+}
+
+std::size_t DrawList::InstanceCount() const {
+    std::size_t n = 0;
+    for (const DrawBatch& b : m_opaque) n += b.instances.size();
+    for (const DrawBatch& b : m_blended) n += b.instances.size();
+    return n;
+}
+
+void DrawList::Gather(Runtime& runtime) {
+    Clear();
+    const Camera* camera = ViewCamera();
+    if (!camera || &camera->GetWorld() != &runtime.GetWorld()) return;
+    m_hasView = true;
+    const Transform& t = camera->GetTransform();
+    m_view.viewProjection = camera->Projection() * camera->WorldToCamera();
+    m_view.position = t.Position();
+    m_view.right = t.Right();
+    m_view.up = t.Up();
+    m_view.forward = t.Forward();
+    m_view.tanHalfFov = glm::vec2(0.0f);
+    if (!camera->orthographic) {
+        float tanY = std::tan(glm::radians(camera->fieldOfView) * 0.5f);
+        m_view.tanHalfFov = {tanY * camera->Aspect(), tanY};
+    }
+    GatherRenderers(runtime, *camera);
+    MergeBlended();
+    GatherTrails(runtime.GetWorld());
+    GatherParticles(runtime.GetWorld());
+}
+
+DrawBatch& DrawList::NewBatch(std::vector<DrawBatch>& into, Geometry geometry, const MeshHolder* mesh,
+                              std::string_view image, bool lit) {
+    if (m_spare.empty()) {
+        into.emplace_back();
+    } else {
+        into.push_back(std::move(m_spare.back()));
+        m_spare.pop_back();
+    }
+    DrawBatch& batch = into.back();
+    batch.geometry = geometry;
+    batch.mesh.Reset(mesh);
+    batch.image.assign(image);
+    batch.lit = lit;
+    batch.twoSided = geometry == Geometry::Quad;
+    return batch;
+}
+
+void DrawList::AddOpaque(Geometry geometry, const MeshHolder* mesh, std::string_view image,
+                         const DrawInstance& instance) {
+    // The key's image views the material's or sprite's own string: no hook runs during the gathering,
+    // so it outlives the index, which is emptied at the next one.
+    auto [it, added] = m_opaqueIndex.try_emplace(BatchKey{geometry, mesh, image}, m_opaque.size());
+    if (added) NewBatch(m_opaque, geometry, mesh, image, true);
+    m_opaque[it->second].instances.push_back(instance);
+}
+
+void DrawList::GatherRenderers(Runtime& runtime, const Camera& camera) {
+    const VisibilitySystem* visibility = runtime.FindService<VisibilitySystem>();
+    if (!visibility) return;
+    const glm::quat cameraRotation = camera.GetTransform().Rotation();
+    for (const Renderer* renderer : visibility->Renderers()) {
+        if (!renderer || !renderer->IsVisible() || !renderer->IsActiveAndEnabled()) continue;
+        const Material* material = renderer->SharedMaterial().get();
+        DrawInstance instance;
+        instance.color = renderer->Color();
+        std::string_view image;
+        if (material) {
+            instance.color *= material->Color();
+            image = material->Texture();
+        }
+        if (instance.color.w <= 0.0f) continue;
+        const Transform& t = renderer->GetTransform();
+        Geometry geometry = Geometry::Quad;
+        const MeshHolder* mesh = nullptr;
+        bool lit = true;
+        if (const auto* model = dynamic_cast<const ModelRenderer*>(renderer)) {
+            geometry = GeometryOf(model->Shape());
+            if (geometry == Geometry::Mesh) {
+                mesh = model->FindMesh();
+                if (!mesh || mesh->GetMesh().indices.empty()) continue;
+            }
+            instance.model = t.LocalToWorld();
+        } else if (const auto* sprite = dynamic_cast<const SpriteQuadRenderer*>(renderer)) {
+            if (!sprite->Sprite().empty()) image = sprite->Sprite();
+            lit = false;
+            const glm::vec2 size = sprite->Size();
+            if (sprite->FacesCamera()) {
+                const glm::vec3 scale = t.LossyScale();
+                instance.model = glm::translate(glm::mat4(1.0f), t.Position()) * glm::mat4_cast(cameraRotation) *
+                                 glm::scale(glm::mat4(1.0f), glm::vec3(size.x * scale.x, size.y * scale.y, 1.0f));
+            } else {
+                instance.model = t.LocalToWorld() * glm::scale(glm::mat4(1.0f), glm::vec3(size, 1.0f));
+            }
+        } else {
+            continue;
+        }
+        if (lit && instance.color.w >= 1.0f) {
+            AddOpaque(geometry, mesh, image, instance);
+            continue;
+        }
+        const float depth = glm::dot(glm::vec3(instance.model[3]) - m_view.position, m_view.forward);
+        m_blendedItems.push_back({depth, geometry, mesh, image, lit, instance});
+    }
+}
+
+void DrawList::MergeBlended() {
+    // Stable, so things at one depth keep the order they were made in and a frame draws the same way
+    // every run.
+    std::stable_sort(m_blendedItems.begin(), m_blendedItems.end(),
+                     [](const BlendedItem& a, const BlendedItem& b) { return a.depth > b.depth; });
+    DrawBatch* last = nullptr;
+    for (const BlendedItem& item : m_blendedItems) {
+        if (!last || last->geometry != item.geometry || last->mesh.Get() != item.mesh || last->image != item.image ||
+            last->lit != item.lit) {
+            last = &NewBatch(m_blended, item.geometry, item.mesh, item.image, item.lit);
+        }
+        last->instances.push_back(item.instance);
+    }
+}
+
+void DrawList::GatherTrails(const World& world) {
+    const double now = world.GetTime().time;
+    std::vector<glm::vec3> points;
+    std::vector<float> alphas;
+    for (const Trail* trail : Trail::Live()) {
+        if (&trail->GetWorld() != &world || !trail->IsActiveAndEnabled() || trail->time <= 0.0f) continue;
+        const std::vector<Trail::Point>& all = trail->Points();
+        const float halfWidth = trail->width * 0.5f;
+        std::size_t begin = 0;
+        while (begin < all.size()) {
+            std::size_t end = begin + 1;
+            while (end < all.size() && !all[end].startsStrand) ++end;
+            points.clear();
+            alphas.clear();
+            for (std::size_t i = begin; i < end; ++i) {
+                const float age = static_cast<float>(now - all[i].born) / trail->time;
+                points.push_back(all[i].position);
+                alphas.push_back(std::clamp(1.0f - age, 0.0f, 1.0f));
+            }
+            // The newest strand reaches up to the object itself, which is up to minVertexDistance past
+            // the last point it left.
+            const glm::vec3 head = trail->GetTransform().Position();
+            if (end == all.size() && trail->IsEmitting() && glm::length(head - points.back()) > 1e-4f) {
+                points.push_back(head);
+                alphas.push_back(1.0f);
+            }
+            for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+                glm::vec3 side[2];
+                for (int k = 0; k < 2; ++k) {
+                    const std::size_t at = i + static_cast<std::size_t>(k);
+                    const glm::vec3 along = points[std::min(at + 1, points.size() - 1)] - points[at > 0 ? at - 1 : 0];
+                    glm::vec3 across = glm::cross(along, m_view.position - points[at]);
+                    const float len = glm::length(across);
+                    side[k] = (len > 1e-6f ? across / len : m_view.right) * halfWidth;
+                }
+                const glm::vec4 c0(glm::vec3(trail->color), trail->color.w * alphas[i]);
+                const glm::vec4 c1(glm::vec3(trail->color), trail->color.w * alphas[i + 1]);
+                const RibbonVertex l0{points[i] - side[0], c0};
+                const RibbonVertex r0{points[i] + side[0], c0};
+                const RibbonVertex l1{points[i + 1] - side[1], c1};
+                const RibbonVertex r1{points[i + 1] + side[1], c1};
+                m_ribbons.insert(m_ribbons.end(), {l0, r0, r1, l0, r1, l1});
+            }
+            begin = end;
+        }
+    }
+}
+
+void DrawList::GatherParticles(const World& world) {
+    const double now = world.GetTime().time;
+    for (const ParticleEmitter* emitter : ParticleEmitter::Live()) {
+        if (&emitter->GetWorld() != &world || !emitter->IsActiveAndEnabled() || emitter->lifetime <= 0.0f) continue;
+        const glm::vec3 origin = emitter->GetTransform().Position();
+        const std::uint64_t seed = Fnv1a(emitter->Owner().Name());
+        std::int64_t lastCell = 0;
+        std::uint64_t inCell = 0;
+        bool first = true;
+        for (float age : emitter->Ages()) {
+            const auto cell = static_cast<std::int64_t>(std::llround((now - static_cast<double>(age)) * kBirthCellsPerSecond));
+            inCell = (!first && cell == lastCell) ? inCell + 1 : 0;
+            lastCell = cell;
+            first = false;
+            const std::uint64_t h = Mix(seed ^ Mix(static_cast<std::uint64_t>(cell) * 0x9e3779b97f4a7c15ull + inCell));
+            const float life = std::clamp(age / emitter->lifetime, 0.0f, 1.0f);
+            ParticleQuad quad;
+            quad.position = origin + DirectionFromHash(h) * (emitter->speed * age);
+            quad.size = emitter->size * (1.0f - 0.6f * life);
+            quad.color = emitter->color;
+            quad.color.w *= 1.0f - life;
+            m_particles.push_back(quad);
+        }
+    }
+}
+
+}  // namespace engine

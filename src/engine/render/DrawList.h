@@ -1,0 +1,141 @@
+// What one frame of the 3D picture is made of, gathered from the scene's render data without any
+// graphics API, so that a backend only uploads and draws it and tests can read it headless.
+//
+// Gathering rules:
+// - The view is the main camera's (else the first active camera's); without a camera the list holds
+//   no view and nothing to draw.
+// - A renderer is drawn when it is active and enabled and the visibility pass saw it this frame. Its
+//   colour is its material's colour (white without one) times its tint; an image is the sprite's
+//   name, else the material's texture.
+// - Opaque things sharing a geometry and an image are one instanced batch, in the order first met.
+//   Sprites, and anything whose colour has alpha below 1, are blended: they come after the opaque
+//   batches, sorted far to near, neighbours with the same geometry and image merged into one batch.
+// - Trails become camera-facing ribbons, fading from the newest point to the oldest.
+// - Particles get their looks here (the emitter keeps only their ages): each flies straight out of
+//   its emitter at the emitter's speed in a direction of its own, shrinking and fading over its
+//   lifetime. Directions come from a hash of the particle's birth time and the emitter's name, so a
+//   run draws the same particles every time.
+//
+// Cost: the gathering walks the visibility pass's renderer list, the live trails and the live
+// emitters, never the whole scene; batches and their instance lists keep their capacity from frame to
+// frame.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Object.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+class Camera;
+class MeshHolder;
+class Runtime;
+
+/// The shape of a batch: a primitive (see Primitives.h), the sprite quad, or one object's mesh.
+enum class Geometry : std::uint8_t { Box, Sphere, Cylinder, Diamond, Quad, Mesh };
+
+struct DrawInstance {
+    glm::mat4 model{1.0f};  ///< object to world
+    glm::vec4 color{1.0f};
+};
+
+struct DrawBatch {
+    Geometry geometry = Geometry::Box;
+    /// The mesh of a Geometry::Mesh batch (reads as none once it is destroyed).
+    Ref<const MeshHolder> mesh;
+    /// Image resource path; empty for plain colour.
+    std::string image;
+    /// Lit by the scene's light (models) or flat (sprites).
+    bool lit = true;
+    /// Seen from both sides (sprites); models show their front faces only.
+    bool twoSided = false;
+    std::vector<DrawInstance> instances;
+};
+
+struct RibbonVertex {
+    glm::vec3 position{0.0f};
+    glm::vec4 color{1.0f};
+};
+
+struct ParticleQuad {
+    glm::vec3 position{0.0f};
+    float size = 1.0f;  ///< world units across
+    glm::vec4 color{1.0f};
+};
+
+struct DrawView {
+    glm::mat4 viewProjection{1.0f};  ///< world to clip space
+    glm::vec3 position{0.0f};        ///< the camera in the world
+    glm::vec3 right{1.0f, 0.0f, 0.0f};
+    glm::vec3 up{0.0f, 1.0f, 0.0f};
+    glm::vec3 forward{0.0f, 0.0f, 1.0f};
+    /// Tangents of half the horizontal and vertical fields of view (0 for an orthographic camera).
+    glm::vec2 tanHalfFov{0.0f};
+};
+
+class DrawList {
+public:
+    /// Gathers this frame from the runtime's scene (see the header comment); the previous contents go.
+    void Gather(Runtime& runtime);
+    /// Drops everything (no view, no batches).
+    void Clear();
+
+    bool HasView() const { return m_hasView; }
+    const DrawView& View() const { return m_view; }
+    /// Opaque batches, in any order, then blended ones, far to near.
+    const std::vector<DrawBatch>& Opaque() const { return m_opaque; }
+    const std::vector<DrawBatch>& Blended() const { return m_blended; }
+    /// Trail ribbons as triangles, three vertices each.
+    const std::vector<RibbonVertex>& Ribbons() const { return m_ribbons; }
+    const std::vector<ParticleQuad>& Particles() const { return m_particles; }
+
+    /// Instances over all batches, opaque and blended.
+    std::size_t InstanceCount() const;
+
+private:
+    struct BatchKey {
+        Geometry geometry;
+        const MeshHolder* mesh;
+        std::string_view image;
+        bool operator==(const BatchKey&) const = default;
+    };
+    struct BatchKeyHash {
+        std::size_t operator()(const BatchKey& key) const;
+    };
+    struct BlendedItem {
+        float depth;  // distance along the view direction
+        Geometry geometry;
+        const MeshHolder* mesh;
+        std::string_view image;
+        bool lit;
+        DrawInstance instance;
+    };
+
+    bool m_hasView = false;
+    DrawView m_view;
+    std::vector<DrawBatch> m_opaque;
+    std::vector<DrawBatch> m_blended;
+    std::vector<DrawBatch> m_spare;  // emptied batches kept for the capacity of their lists
+    std::vector<RibbonVertex> m_ribbons;
+    std::vector<ParticleQuad> m_particles;
+    std::unordered_map<BatchKey, std::size_t, BatchKeyHash> m_opaqueIndex;
+    std::vector<BlendedItem> m_blendedItems;
+
+    void GatherRenderers(Runtime& runtime, const Camera& camera);
+    void AddOpaque(Geometry geometry, const MeshHolder* mesh, std::string_view image, const DrawInstance& instance);
+    void MergeBlended();
+    void GatherTrails(const World& world);
+    void GatherParticles(const World& world);
+    DrawBatch& NewBatch(std::vector<DrawBatch>& into, Geometry geometry, const MeshHolder* mesh,
+                        std::string_view image, bool lit);
+};
+
+}  // namespace engine

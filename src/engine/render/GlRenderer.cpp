@@ -1,0 +1,449 @@
+#include "engine/render/GlRenderer.h"
+
+#include <algorithm>
+#include <array>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include "engine/Runtime.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/render/GlImages.h"
+#include "engine/render/GlOverlay.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Primitives.h"
+#include "engine/render/Screenshot.h"
+#include "engine/render/Shaders.h"
+
+namespace engine {
+namespace {
+
+// Meshes not drawn for this many frames are dropped from the GPU (a pipe far behind the runner); one
+// drawn again later is uploaded again.
+constexpr std::uint64_t kMeshKeepFrames = 120;
+constexpr std::uint64_t kMeshSweepEvery = 60;
+constexpr GLuint kInstanceFirstAttribute = 3;  // model matrix columns 3..6, colour 7 (see Shaders.h)
+
+struct MeshVertex {
+    glm::vec3 position;
+    glm::vec3 normal;
+    glm::vec2 uv;
+};
+
+const void* Offset(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
+
+struct GpuMesh {
+    GLuint vao = 0;
+    GLuint vertices = 0;
+    GLuint indices = 0;
+    GLsizei indexCount = 0;
+
+    void Release() {
+        if (vao) glDeleteVertexArrays(1, &vao);
+        if (vertices) glDeleteBuffers(1, &vertices);
+        if (indices) glDeleteBuffers(1, &indices);
+        *this = {};
+    }
+};
+
+// The instance attributes are switched on here and pointed at the frame's instances per draw.
+GpuMesh Upload(const Mesh& mesh) {
+    std::vector<MeshVertex> interleaved(mesh.positions.size());
+    for (std::size_t i = 0; i < interleaved.size(); ++i)
+        interleaved[i] = {mesh.positions[i], mesh.normals[i], mesh.uvs[i]};
+    GpuMesh gpu;
+    gpu.indexCount = static_cast<GLsizei>(mesh.indices.size());
+    glGenVertexArrays(1, &gpu.vao);
+    glGenBuffers(1, &gpu.vertices);
+    glGenBuffers(1, &gpu.indices);
+    glBindVertexArray(gpu.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.vertices);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(MeshVertex)), interleaved.data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indices);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
+                 mesh.indices.data(), GL_STATIC_DRAW);
+    const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(MeshVertex, uv)));
+    for (GLuint a = kInstanceFirstAttribute; a < kInstanceFirstAttribute + 5; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
+    glBindVertexArray(0);
+    return gpu;
+}
+
+// Points the bound vertex array's instance attributes at instances starting at `first` in `buffer`.
+void PointInstances(GLuint buffer, std::size_t first) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    const auto stride = static_cast<GLsizei>(sizeof(DrawInstance));
+    const std::size_t base = first * sizeof(DrawInstance);
+    for (GLuint column = 0; column < 4; ++column) {
+        glVertexAttribPointer(kInstanceFirstAttribute + column, 4, GL_FLOAT, GL_FALSE, stride,
+                              Offset(base + offsetof(DrawInstance, model) + column * sizeof(glm::vec4)));
+    }
+    glVertexAttribPointer(kInstanceFirstAttribute + 4, 4, GL_FLOAT, GL_FALSE, stride,
+                          Offset(base + offsetof(DrawInstance, color)));
+}
+
+// Replaces a stream buffer's contents, growing it as needed. Orphaning the old storage lets the
+// driver hand out fresh memory instead of waiting for last frame's draws.
+void Stream(GLuint buffer, std::size_t& capacity, const void* data, std::size_t bytes) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    if (bytes > capacity) capacity = std::max(bytes, capacity * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+    if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
+}
+
+void SetVec3(const GlProgram& p, const char* name, glm::vec3 v) { glUniform3f(p.Uniform(name), v.x, v.y, v.z); }
+
+void SetMat4(const GlProgram& p, const char* name, const glm::mat4& m) {
+    glUniformMatrix4fv(p.Uniform(name), 1, GL_FALSE, &m[0][0]);
+}
+
+void SetFog(const GlProgram& p, const DrawView& view, const RenderSettings& settings) {
+    SetVec3(p, "uCameraPosition", view.position);
+    SetVec3(p, "uFogColor", settings.skyHorizon);
+    glUniform2f(p.Uniform("uFogRange"), settings.fogStart, settings.fogEnd);
+}
+
+}  // namespace
+
+struct GlRenderer::State {
+    struct CachedMesh {
+        Ref<const MeshHolder> holder;
+        std::uint64_t revision = 0;
+        GpuMesh gpu;
+        std::uint64_t lastUsed = 0;
+        bool valid = false;
+    };
+
+    explicit State(const Content& content) : images(content), overlay(images) {}
+    ~State() {
+        for (GpuMesh& mesh : primitives) mesh.Release();
+        for (auto& [holder, cached] : meshes) cached.gpu.Release();
+        particleMesh.Release();
+        for (GLuint buffer : {instanceBuffer, ribbonBuffer, particleBuffer}) {
+            if (buffer) glDeleteBuffers(1, &buffer);
+        }
+        for (GLuint vao : {emptyVao, ribbonVao}) {
+            if (vao) glDeleteVertexArrays(1, &vao);
+        }
+    }
+
+    std::string description;
+    GlImages images;
+    GlOverlay overlay;
+    GlProgram scene;
+    GlProgram sky;
+    GlProgram ribbon;
+    GlProgram particle;
+    std::array<GpuMesh, static_cast<std::size_t>(Geometry::Mesh)> primitives;  // by Geometry
+    GpuMesh particleMesh;  // the sprite quad, read as corners, with particle instances
+    std::unordered_map<const MeshHolder*, CachedMesh> meshes;
+    GLuint emptyVao = 0;
+    GLuint instanceBuffer = 0;
+    std::size_t instanceBytes = 0;
+    std::vector<DrawInstance> staging;
+    std::vector<std::size_t> firsts;  // each batch's first instance in the staging list
+    GLuint ribbonVao = 0;
+    GLuint ribbonBuffer = 0;
+    std::size_t ribbonBytes = 0;
+    GLuint particleBuffer = 0;
+    std::size_t particleBytes = 0;
+    std::uint64_t frame = 0;
+    int drawCalls = 0;
+    bool errorTold = false;
+
+    bool Init(std::string* error);
+    const GpuMesh* MeshFor(const MeshHolder& holder);
+    void SweepMeshes();
+};
+
+bool GlRenderer::State::Init(std::string* error) {
+    if (!scene.Build("scene", {kSceneVertexShader}, {kFogShaderPiece, kSceneFragmentShader}, error) ||
+        !sky.Build("sky", {kSkyVertexShader}, {kSkyFragmentShader}, error) ||
+        !ribbon.Build("trail", {kRibbonVertexShader}, {kFogShaderPiece, kRibbonFragmentShader}, error) ||
+        !particle.Build("particle", {kParticleVertexShader}, {kFogShaderPiece, kParticleFragmentShader}, error) ||
+        !overlay.Init(error)) {
+        return false;
+    }
+    const std::pair<Geometry, ModelShape> shapes[] = {{Geometry::Box, ModelShape::Box},
+                                                      {Geometry::Sphere, ModelShape::Sphere},
+                                                      {Geometry::Cylinder, ModelShape::Cylinder},
+                                                      {Geometry::Diamond, ModelShape::Diamond}};
+    for (const auto& [geometry, shape] : shapes)
+        primitives[static_cast<std::size_t>(geometry)] = Upload(MakePrimitive(shape));
+    primitives[static_cast<std::size_t>(Geometry::Quad)] = Upload(MakeSpriteQuad());
+    particleMesh = Upload(MakeSpriteQuad());
+
+    glGenVertexArrays(1, &emptyVao);
+    glGenBuffers(1, &instanceBuffer);
+    glGenBuffers(1, &particleBuffer);
+    glGenBuffers(1, &ribbonBuffer);
+
+    // Particles: the quad's x and y as corners, then centre-and-size and colour per instance.
+    glBindVertexArray(particleMesh.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, particleMesh.vertices);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(sizeof(MeshVertex)), Offset(0));
+    for (GLuint a = kInstanceFirstAttribute; a < kInstanceFirstAttribute + 5; ++a) glDisableVertexAttribArray(a);
+    glDisableVertexAttribArray(1);
+    glDisableVertexAttribArray(2);
+    glBindBuffer(GL_ARRAY_BUFFER, particleBuffer);
+    const auto particleStride = static_cast<GLsizei>(sizeof(ParticleQuad));
+    glEnableVertexAttribArray(3);
+    glVertexAttribDivisor(3, 1);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, particleStride, Offset(offsetof(ParticleQuad, position)));
+    glEnableVertexAttribArray(7);
+    glVertexAttribDivisor(7, 1);
+    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, particleStride, Offset(offsetof(ParticleQuad, color)));
+
+    glGenVertexArrays(1, &ribbonVao);
+    glBindVertexArray(ribbonVao);
+    glBindBuffer(GL_ARRAY_BUFFER, ribbonBuffer);
+    const auto ribbonStride = static_cast<GLsizei>(sizeof(RibbonVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, ribbonStride, Offset(offsetof(RibbonVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, ribbonStride, Offset(offsetof(RibbonVertex, color)));
+    glBindVertexArray(0);
+    return true;
+}
+
+const GpuMesh* GlRenderer::State::MeshFor(const MeshHolder& holder) {
+    auto it = meshes.find(&holder);
+    if (it != meshes.end() && it->second.holder.Get() == &holder && it->second.revision == holder.Revision()) {
+        it->second.lastUsed = frame;
+        return it->second.valid ? &it->second.gpu : nullptr;
+    }
+    if (it == meshes.end()) it = meshes.emplace(&holder, CachedMesh{}).first;
+    CachedMesh& cached = it->second;
+    cached.gpu.Release();
+    cached.holder.Reset(&holder);
+    cached.revision = holder.Revision();
+    cached.lastUsed = frame;
+    const Mesh& mesh = holder.GetMesh();
+    cached.valid = mesh.IsValid() && !mesh.indices.empty();
+    if (cached.valid) {
+        cached.gpu = Upload(mesh);
+    } else {
+        Log::Warning("mesh of \"" + holder.Owner().Name() +
+                     "\" not drawn: its lists disagree in length or an index names no vertex");
+    }
+    return cached.valid ? &cached.gpu : nullptr;
+}
+
+void GlRenderer::State::SweepMeshes() {
+    if (frame % kMeshSweepEvery != 0) return;
+    for (auto it = meshes.begin(); it != meshes.end();) {
+        CachedMesh& cached = it->second;
+        if (cached.holder.Get() == it->first && frame - cached.lastUsed < kMeshKeepFrames) {
+            ++it;
+            continue;
+        }
+        cached.gpu.Release();
+        it = meshes.erase(it);
+    }
+}
+
+std::unique_ptr<GlRenderer> GlRenderer::Create(Runtime& runtime, std::string* error) {
+    auto fail = [error](std::string why) -> std::unique_ptr<GlRenderer> {
+        if (error) *error = std::move(why);
+        return nullptr;
+    };
+    if (!SDL_GL_GetCurrentContext()) return fail("no OpenGL context is current (open a window first)");
+    if (!epoxy_is_desktop_gl() || epoxy_gl_version() < 33)
+        return fail("OpenGL 3.3 core is needed; the driver offers " + std::to_string(epoxy_gl_version() / 10) + "." +
+                    std::to_string(epoxy_gl_version() % 10));
+    auto state = std::make_unique<State>(runtime.GetContent());
+    std::string why;
+    if (!state->Init(&why)) return fail("OpenGL renderer: " + why);
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    state->description = std::string(version ? version : "?") + ", " + (renderer ? renderer : "?");
+    return std::unique_ptr<GlRenderer>(new GlRenderer(runtime, std::move(state)));
+}
+
+GlRenderer::GlRenderer(Runtime& runtime, std::unique_ptr<State> state)
+    : RenderBackend(runtime, true), m_runtime(runtime), m_gl(std::move(state)) {}
+
+GlRenderer::~GlRenderer() = default;
+
+const std::string& GlRenderer::Description() const { return m_gl->description; }
+
+int GlRenderer::LastDrawCalls() const { return m_gl->drawCalls; }
+
+std::size_t GlRenderer::MeshesHeld() const { return m_gl->meshes.size(); }
+
+void GlRenderer::Draw(const DrawList& list) {
+    State& s = *m_gl;
+    ++s.frame;
+    s.drawCalls = 0;
+    const RenderSettings& settings = Settings();
+    const glm::ivec2 screen = m_runtime.ScreenSize();
+    RenderTarget target = Target();
+    if (target.drawableSize.x <= 0 || target.drawableSize.y <= 0) target = {screen, {0, 0, screen.x, screen.y}};
+    const glm::ivec4 picture = target.picture;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, target.drawableSize.x, target.drawableSize.y);
+    glClearColor(settings.barColor.x, settings.barColor.y, settings.barColor.z, 1.0f);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glViewport(picture.x, picture.y, picture.z, picture.w);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(picture.x, picture.y, picture.z, picture.w);
+    glActiveTexture(GL_TEXTURE0);
+
+    // The sky, behind everything.
+    const DrawView& view = list.View();
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    s.sky.Use();
+    glUniform1i(s.sky.Uniform("uHasView"), list.HasView() ? 1 : 0);
+    SetVec3(s.sky, "uForward", view.forward);
+    SetVec3(s.sky, "uRight", view.right);
+    SetVec3(s.sky, "uUp", view.up);
+    glUniform2f(s.sky.Uniform("uTanHalfFov"), view.tanHalfFov.x, view.tanHalfFov.y);
+    SetVec3(s.sky, "uZenith", settings.skyZenith);
+    SetVec3(s.sky, "uHorizon", settings.skyHorizon);
+    glBindVertexArray(s.emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++s.drawCalls;
+
+    if (list.HasView()) DrawScene(list);
+
+    s.overlay.Begin(glm::vec2(screen), picture);
+    for (OverlayPass* pass : Overlays()) pass->Paint(s.overlay);
+    s.overlay.End();
+    s.drawCalls += s.overlay.DrawCalls();
+
+    // Left on the picture, so that a screenshot of the current viewport is the picture.
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(picture.x, picture.y, picture.z, picture.w);
+    glBindVertexArray(0);
+    s.SweepMeshes();
+    if (GLenum problem = glGetError(); problem != GL_NO_ERROR && !s.errorTold) {
+        s.errorTold = true;
+        Log::Error("OpenGL error " + std::to_string(problem) + " while drawing frame " + std::to_string(s.frame) +
+                   " (reported once)");
+    }
+}
+
+void GlRenderer::DrawScene(const DrawList& list) {
+    State& s = *m_gl;
+    const RenderSettings& settings = Settings();
+    const DrawView& view = list.View();
+
+    s.staging.clear();
+    s.firsts.clear();
+    for (const std::vector<DrawBatch>* batches : {&list.Opaque(), &list.Blended()}) {
+        for (const DrawBatch& batch : *batches) {
+            s.firsts.push_back(s.staging.size());
+            s.staging.insert(s.staging.end(), batch.instances.begin(), batch.instances.end());
+        }
+    }
+    Stream(s.instanceBuffer, s.instanceBytes, s.staging.data(), s.staging.size() * sizeof(DrawInstance));
+
+    s.scene.Use();
+    SetMat4(s.scene, "uViewProjection", view.viewProjection);
+    SetFog(s.scene, view, settings);
+    const glm::vec3 light = glm::length(settings.lightDirection) > 0.0f ? glm::normalize(settings.lightDirection)
+                                                                        : glm::vec3(0.0f, -1.0f, 0.0f);
+    SetVec3(s.scene, "uLightDirection", light);
+    SetVec3(s.scene, "uLightColor", settings.lightColor);
+    SetVec3(s.scene, "uAmbient", settings.ambient);
+    glUniform1i(s.scene.Uniform("uImage"), 0);
+    const GLint litAt = s.scene.Uniform("uLit");
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    // Meshes give their front faces counter-clockwise in a left-handed world (x right, y up, z
+    // forward); the view's mirror to GL's right-handed eye space turns that to clockwise on screen.
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+
+    std::size_t index = 0;
+    for (const std::vector<DrawBatch>* batches : {&list.Opaque(), &list.Blended()}) {
+        const bool blended = batches == &list.Blended();
+        if (blended) {
+            glEnable(GL_BLEND);
+            glDepthMask(GL_FALSE);
+        }
+        for (const DrawBatch& batch : *batches) {
+            const std::size_t first = s.firsts[index++];
+            const GpuMesh* mesh = nullptr;
+            if (batch.geometry == Geometry::Mesh) {
+                if (const MeshHolder* holder = batch.mesh.Get()) mesh = s.MeshFor(*holder);
+            } else {
+                mesh = &s.primitives[static_cast<std::size_t>(batch.geometry)];
+            }
+            if (!mesh || batch.instances.empty()) continue;
+            glBindVertexArray(mesh->vao);
+            PointInstances(s.instanceBuffer, first);
+            glBindTexture(GL_TEXTURE_2D, s.images.Get(batch.image));
+            glUniform1i(litAt, batch.lit ? 1 : 0);
+            if (batch.twoSided) {
+                glDisable(GL_CULL_FACE);
+            } else {
+                glEnable(GL_CULL_FACE);
+            }
+            glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(batch.instances.size()));
+            ++s.drawCalls;
+        }
+    }
+
+    // Trails and particles: blended, seen from both sides, over what is already there.
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    if (!list.Ribbons().empty()) {
+        s.ribbon.Use();
+        SetMat4(s.ribbon, "uViewProjection", view.viewProjection);
+        SetFog(s.ribbon, view, settings);
+        Stream(s.ribbonBuffer, s.ribbonBytes, list.Ribbons().data(), list.Ribbons().size() * sizeof(RibbonVertex));
+        glBindVertexArray(s.ribbonVao);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(list.Ribbons().size()));
+        ++s.drawCalls;
+    }
+    if (!list.Particles().empty()) {
+        s.particle.Use();
+        SetMat4(s.particle, "uViewProjection", view.viewProjection);
+        SetFog(s.particle, view, settings);
+        SetVec3(s.particle, "uRight", view.right);
+        SetVec3(s.particle, "uUp", view.up);
+        Stream(s.particleBuffer, s.particleBytes, list.Particles().data(),
+               list.Particles().size() * sizeof(ParticleQuad));
+        glBindVertexArray(s.particleMesh.vao);
+        glDrawElementsInstanced(GL_TRIANGLES, s.particleMesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(list.Particles().size()));
+        ++s.drawCalls;
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+}
+
+bool GlRenderer::WriteCapture(const std::filesystem::path& path, std::string* error) {
+    Image image;
+    return Screenshot::Read(Target().drawableSize.x > 0 ? Target().picture
+                                                        : glm::ivec4(0, 0, m_runtime.ScreenSize().x, m_runtime.ScreenSize().y),
+                            image, error) &&
+           Screenshot::WritePng(image, path, error);
+}
+
+}  // namespace engine

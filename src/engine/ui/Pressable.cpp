@@ -1,0 +1,11 @@
+#include "engine/ui/Pressable.h"
+
+#include "engine/content/Fields.h"
+
+namespace engine {
+
+void Pressable::VisitFields(FieldVisitor& v) {
+    v.Field("interactable", interactable);
+}
+
+}  // namespace engine

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include "RideTest.h"
+#include "game/ui/LevelUI.h"
+
+namespace {
+
+using test::StraightPipe;
+
+const StraightPipe kRight{{0, 0, 0}, {0, 0, 50}};
+
+class RideStartTest : public test::RideTest {
+protected:
+    void SetUp() override {
+        Make("Canvas");
+        LevelUI::Create();
+    }
+};
+
+TEST_F(RideStartTest, TheFirstRideStartsOnTheReleaseOfTheFirstTap) {
+    ASSERT_TRUE(LevelUI::IsFirstIn);
+    Peaple& runner = Ride({kRight}, {}, false);
+    Frames(5);
+    EXPECT_FALSE(runner.IsStart);
+    Tap();
+    EXPECT_FALSE(runner.IsStart) << "a button fires on release, not on the press";
+    Frames(1);
+    EXPECT_TRUE(runner.IsStart);
+    EXPECT_FALSE(LevelUI::IsFirstIn);
+    EXPECT_EQ(TraceCount("ride_start"), 1);
+    EXPECT_EQ(TraceCount("jump"), 0) << "the start tap is not a jump";
+    EXPECT_FLOAT_EQ(runner.Controller->Speed(), 10.0f);
+    Tap();
+    EXPECT_EQ(TraceCount("ride_start"), 1);
+    EXPECT_EQ(TraceCount("jump"), 1);
+}
+
+TEST_F(RideStartTest, ATapBeforeTheRunnerExistsStartsNothing) {
+    Tap();
+    Frames(1);
+    EXPECT_TRUE(LevelUI::IsFirstIn);
+    Peaple& runner = Ride({kRight}, {}, false);
+    Frames(3);
+    EXPECT_FALSE(runner.IsStart);
+    Tap();
+    Frames(1);
+    EXPECT_TRUE(runner.IsStart);
+}
+
+TEST_F(RideStartTest, LaterRidesStartAsSoonAsTheNewRunnerExists) {
+    LevelUI::IsFirstIn = false;
+    MakeMap({kRight});
+    EXPECT_FALSE(Peaple::peaple);
+    Frames(1);  // the map's first frame makes the runner
+    ASSERT_TRUE(Peaple::peaple);
+    Frames(1);
+    EXPECT_TRUE(Peaple::peaple->IsStart);
+    EXPECT_EQ(TraceCount("ride_start"), 1);
+    Frames(10);
+    EXPECT_EQ(TraceCount("ride_start"), 1);
+}
+
+TEST_F(RideStartTest, ReplayStartsTheFreshRunnerNotTheOldOne) {
+    LevelUI::IsFirstIn = false;
+    MakeMap({kRight});
+    Frames(2);
+    Peaple::peaple->HitDead();
+    // What the replay does: a new HUD, the old map destroyed and a new one made in the same step.
+    LevelUI::Close();
+    Frames(1);
+    LevelUI::Create();
+    World().Destroy(Map::Inst->Owner());
+    MakeMap({kRight});
+    Frames(1);
+    Frames(1);
+    ASSERT_TRUE(Peaple::peaple);
+    EXPECT_FALSE(Peaple::peaple->IsDead);
+    EXPECT_TRUE(Peaple::peaple->IsStart);
+    EXPECT_EQ(TraceCount("ride_start"), 2);
+}
+
+TEST_F(RideStartTest, TheHudCountsPassesOnlyWhileItIsUp) {
+    LevelUI::SetCombo();
+    LevelUI::FeverRight();
+    LevelUI::SetCombo();
+    LevelUI::FeverRight();
+    LevelUI::ClearCombo();
+    LevelUI::FeverWrong();
+    LevelUI::ShowFlash();
+    LevelUI::SetCombo();
+    LevelUI::Close();
+    LevelUI::SetCombo();
+    LevelUI::ClearCombo();
+    LevelUI::StopFever();  // also without a HUD
+    const LevelUI::Counts& counts = LevelUI::GetCounts();
+    EXPECT_EQ(counts.rightPasses, 3);
+    EXPECT_EQ(counts.wrongPasses, 1);
+    EXPECT_EQ(counts.feverRight, 2);
+    EXPECT_EQ(counts.feverWrong, 1);
+    EXPECT_EQ(counts.flashes, 1);
+    EXPECT_EQ(counts.stopFever, 1);
+    EXPECT_EQ(counts.comboMax, 2);
+    EXPECT_EQ(counts.comboNumber, 1);
+}
+
+}  // namespace
