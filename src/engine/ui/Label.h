@@ -4,7 +4,7 @@
 // button would otherwise only stand in for the button's own image.
 //
 // Content fields: "text" (""), "font" (a font name, "" for the default font), "fontSize" (canvas units,
-// 40), "alignment" (a TextAlign number, 4: centre), and those of every visual: "color" (white),
+// 40), "alignment" (a LabelAlign number, 4: centre), and those of every visual: "color" (white),
 // "raycastTarget" (false).
 #pragma once
 
@@ -15,7 +15,7 @@
 namespace engine {
 
 /// Where text sits in its rectangle: the nine places, row by row from the top left.
-enum class TextAlign {
+enum class LabelAlign {
     TopLeft = 0,
     Top = 1,
     TopRight = 2,
@@ -32,7 +32,7 @@ public:
     std::string text;
     std::string font;
     float fontSize = 40.0f;
-    TextAlign alignment = TextAlign::Center;
+    LabelAlign alignment = LabelAlign::Center;
 
     Label() : UiVisual(false) {}
 

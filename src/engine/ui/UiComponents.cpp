@@ -3,10 +3,10 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/ClipMask.h"
-#include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Outline.h"
 #include "engine/ui/Toggle.h"
+#include "engine/ui/UiImage.h"
 #include "engine/ui/UiRect.h"
 
 namespace engine {
@@ -14,7 +14,7 @@ namespace engine {
 void RegisterUiComponents(ComponentRegistry& registry) {
     registry.Register<Canvas>("Canvas");
     registry.Register<UiRect>("UiRect");
-    registry.Register<Image>("Image");
+    registry.Register<UiImage>("UiImage");
     registry.Register<Label>("Label");
     registry.Register<Outline>("Outline");
     registry.Register<Button>("Button");

@@ -10,10 +10,10 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/ClipMask.h"
-#include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Outline.h"
 #include "engine/ui/Toggle.h"
+#include "engine/ui/UiImage.h"
 #include "engine/ui/UiRect.h"
 #include "engine/ui/UiSpace.h"
 
@@ -51,9 +51,9 @@ TEST_F(UiContentTest, ASceneCanvasAndAnInterfaceTemplateLoadWithTheirFields) {
               { "type": "Outline", "color": [0, 0, 0, 1], "distance": [2, -2] } ] },
           { "name": "click", "components": [
               { "type": "UiRect", "size": [300, 300] },
-              { "type": "Image", "sprite": "start", "raycastTarget": false },
+              { "type": "UiImage", "sprite": "start", "raycastTarget": false },
               { "type": "Button", "interactable": false } ] },
-          { "name": "switch", "components": [ { "type": "UiRect" }, { "type": "Image" },
+          { "name": "switch", "components": [ { "type": "UiRect" }, { "type": "UiImage" },
               { "type": "Toggle", "isOn": true } ] },
           { "name": "feverMask", "components": [ { "type": "UiRect" }, { "type": "ClipMask" } ] },
           { "name": "Confetti", "components": [
@@ -78,7 +78,7 @@ TEST_F(UiContentTest, ASceneCanvasAndAnInterfaceTemplateLoadWithTheirFields) {
     const auto& label = *level.GetComponent<engine::Label>();
     EXPECT_EQ(label.text, "Level 1");
     EXPECT_EQ(label.fontSize, 72.0f);
-    EXPECT_EQ(label.alignment, engine::TextAlign::Top);
+    EXPECT_EQ(label.alignment, engine::LabelAlign::Top);
     EXPECT_EQ(label.color, glm::vec4(1, 1, 0, 1));
     EXPECT_FALSE(label.raycastTarget);
     const auto& outline = *level.GetComponent<engine::Outline>();
@@ -91,10 +91,10 @@ TEST_F(UiContentTest, ASceneCanvasAndAnInterfaceTemplateLoadWithTheirFields) {
     EXPECT_TRUE(Near(onScreen.min, {240, 1760}, 0.05f));
 
     engine::GameObject& click = *panel->FindChild("click");
-    EXPECT_EQ(click.GetComponent<engine::Image>()->sprite, "start");
-    EXPECT_FALSE(click.GetComponent<engine::Image>()->raycastTarget);
+    EXPECT_EQ(click.GetComponent<engine::UiImage>()->sprite, "start");
+    EXPECT_FALSE(click.GetComponent<engine::UiImage>()->raycastTarget);
     EXPECT_FALSE(click.GetComponent<engine::Button>()->interactable);
-    EXPECT_TRUE(panel->FindChild("switch")->GetComponent<engine::Image>()->raycastTarget);
+    EXPECT_TRUE(panel->FindChild("switch")->GetComponent<engine::UiImage>()->raycastTarget);
     EXPECT_TRUE(panel->FindChild("switch")->GetComponent<engine::Toggle>()->IsOn());
     EXPECT_TRUE(panel->FindChild("feverMask")->GetComponent<engine::ClipMask>()->Clips());
 

@@ -18,7 +18,7 @@
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/Image.h"
+#include "engine/ui/UiImage.h"
 #include "engine/ui/UiRect.h"
 #include "support/RuntimeTest.h"
 
@@ -103,8 +103,9 @@ protected:
     engine::UiRect& MakeBox(std::string name, engine::GameObject& parent, glm::vec2 center, glm::vec2 size) {
         return MakeRect(std::move(name), parent, {0, 0}, {0, 0}, {0.5f, 0.5f}, center, size);
     }
-    engine::Image& MakeImage(std::string name, engine::GameObject& parent, glm::vec2 center, glm::vec2 size) {
-        return MakeBox(std::move(name), parent, center, size).Owner().AddComponent<engine::Image>();
+    engine::UiImage& MakeImage(std::string name, engine::GameObject& parent, glm::vec2 center,
+                               glm::vec2 size) {
+        return MakeBox(std::move(name), parent, center, size).Owner().AddComponent<engine::UiImage>();
     }
 
     void Press(glm::vec2 p) {

@@ -8,9 +8,9 @@
 #include "UiFixture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ClipMask.h"
-#include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Toggle.h"
+#include "engine/ui/UiImage.h"
 #include "engine/ui/UiSystem.h"
 
 namespace {
@@ -30,7 +30,7 @@ protected:
 
     engine::Button& MakeButton(const std::string& name, glm::vec2 center,
                                engine::GameObject* parent = nullptr) {
-        engine::Image& image = MakeImage(name, parent ? *parent : canvas.Owner(), center, {200, 200});
+        engine::UiImage& image = MakeImage(name, parent ? *parent : canvas.Owner(), center, {200, 200});
         auto& button = image.Owner().AddComponent<engine::Button>();
         button.Clicked().Listen([this, name] { clicks.push_back(name); });
         return button;
@@ -92,9 +92,9 @@ TEST_F(UiSystemTest, ListenersRunInTheOrderAddedOncePerClick) {
 TEST_F(UiSystemTest, TheTopmostVisualWins) {
     // "inner" is a child of "a" reaching past its right edge; "b2", a later sibling of "a", covers
     // part of both; "badge" is a child of "b2".
-    MakeImage("inner", a->Owner(), {190, 100}, {40, 40});                         // 370..410 x 480..520
-    engine::Image& b2 = MakeImage("b2", canvas.Owner(), {450, 500}, {120, 120});  // 390..510 x 440..560
-    MakeImage("badge", b2.Owner(), {100, 100}, {20, 20});                         // 480..500 x 530..550
+    MakeImage("inner", a->Owner(), {190, 100}, {40, 40});                           // 370..410 x 480..520
+    engine::UiImage& b2 = MakeImage("b2", canvas.Owner(), {450, 500}, {120, 120});  // 390..510 x 440..560
+    MakeImage("badge", b2.Owner(), {100, 100}, {20, 20});                           // 480..500 x 530..550
     struct Case {
         glm::vec2 at;
         const char* want;
@@ -144,9 +144,9 @@ TEST_F(UiSystemTest, HiddenButtonsAreNotHit) {
         {"object inactive", [](engine::Button& x) { x.Owner().SetActive(false); }},
         {"parent inactive", [](engine::Button& x) { x.Owner().Parent()->SetActive(false); }},
         {"image disabled",
-         [](engine::Button& x) { x.Owner().GetComponent<engine::Image>()->SetEnabled(false); }},
+         [](engine::Button& x) { x.Owner().GetComponent<engine::UiImage>()->SetEnabled(false); }},
         {"image not a raycast target",
-         [](engine::Button& x) { x.Owner().GetComponent<engine::Image>()->raycastTarget = false; }},
+         [](engine::Button& x) { x.Owner().GetComponent<engine::UiImage>()->raycastTarget = false; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -204,7 +204,7 @@ TEST_F(UiSystemTest, AButtonThatIsNotInteractableStillTakesThePress) {
 }
 
 TEST_F(UiSystemTest, AToggleTurnsOverOnEachClickAndAnnouncesTheNewValue) {
-    engine::Image& image = MakeImage("sound", canvas.Owner(), {540, 1200}, {200, 100});
+    engine::UiImage& image = MakeImage("sound", canvas.Owner(), {540, 1200}, {200, 100});
     auto& toggle = image.Owner().AddComponent<engine::Toggle>();
     std::vector<bool> heard;
     toggle.Changed().Listen([&](bool on) { heard.push_back(on); });

@@ -5,7 +5,7 @@
 #include "UiFixture.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/ClipMask.h"
-#include "engine/ui/Image.h"
+#include "engine/ui/UiImage.h"
 #include "engine/ui/UiSpace.h"
 
 namespace {
@@ -16,7 +16,7 @@ using UiVisualTest = test::UiTest;
 
 TEST_F(UiVisualTest, AnImagesAlphaFadesThroughThePropertyTween) {
     engine::Canvas& canvas = MakeCanvas();
-    engine::Image& flash = MakeImage("flash", canvas.Owner(), {540, 960}, {1080, 1920});
+    engine::UiImage& flash = MakeImage("flash", canvas.Owner(), {540, 960}, {1080, 1920});
     flash.color = {1.0f, 0.2f, 0.2f, 0.0f};
     engine::TweenDef def;
     def.ease = engine::Ease::Linear;

@@ -1,10 +1,10 @@
-#include "engine/ui/Image.h"
+#include "engine/ui/UiImage.h"
 
 #include "engine/content/Fields.h"
 
 namespace engine {
 
-void Image::VisitFields(FieldVisitor& v) {
+void UiImage::VisitFields(FieldVisitor& v) {
     UiVisual::VisitFields(v);
     v.Field("sprite", sprite);
 }

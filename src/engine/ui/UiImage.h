@@ -10,11 +10,11 @@
 
 namespace engine {
 
-class Image final : public UiVisual {
+class UiImage final : public UiVisual {
 public:
     std::string sprite;
 
-    Image() : UiVisual(true) {}
+    UiImage() : UiVisual(true) {}
 
     void VisitFields(FieldVisitor& v) override;
 };
