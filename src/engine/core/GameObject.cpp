@@ -21,24 +21,36 @@ void GameObject::SetActive(bool active) {
 }
 
 void GameObject::RefreshActiveInHierarchy(bool parentActive) {
+    // First every flag of the subtree, then the hooks, parent first: a hook that looks at its
+    // children (collects active pipes, say) sees the tree as it now is, as on a template copy.
+    std::vector<GameObject*> changed;
+    CollectActiveChanges(parentActive, changed);
+    for (GameObject* object : changed) {
+        const bool now = object->m_activeInHierarchy;
+        for (std::size_t i = 0; i < object->m_components.size(); ++i) {
+            Component& c = *object->m_components[i];
+            if (c.IsDestroying()) continue;
+            // A hook may have switched this object again meanwhile; act on its state as it is now.
+            if (object->m_activeInHierarchy != now) break;
+            if (now) {
+                if (!c.m_created) {
+                    m_world->CreateHook(c);
+                } else {
+                    m_world->EnableHook(c);
+                }
+            } else {
+                m_world->DisableHook(c);
+            }
+        }
+    }
+}
+
+void GameObject::CollectActiveChanges(bool parentActive, std::vector<GameObject*>& changed) {
     bool now = parentActive && m_activeSelf;
     if (now == m_activeInHierarchy) return;
     m_activeInHierarchy = now;
-    // Parent first, so a parent's hooks see its children still in their old state, as on creation.
-    for (std::size_t i = 0; i < m_components.size(); ++i) {
-        Component& c = *m_components[i];
-        if (c.IsDestroying()) continue;
-        if (now) {
-            if (!c.m_created) {
-                m_world->CreateHook(c);
-            } else {
-                m_world->EnableHook(c);
-            }
-        } else {
-            m_world->DisableHook(c);
-        }
-    }
-    for (std::size_t i = 0; i < m_children.size(); ++i) m_children[i]->RefreshActiveInHierarchy(now);
+    changed.push_back(this);
+    for (const auto& child : m_children) child->CollectActiveChanges(now, changed);
 }
 
 GameObject* GameObject::Child(int index) const {

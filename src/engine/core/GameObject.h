@@ -124,6 +124,7 @@ private:
         for (const auto& child : m_children) child->CollectComponents(out);
     }
     void RefreshActiveInHierarchy(bool parentActive);
+    void CollectActiveChanges(bool parentActive, std::vector<GameObject*>& changed);
 };
 
 }  // namespace engine

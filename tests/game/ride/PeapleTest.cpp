@@ -248,7 +248,10 @@ TEST_F(PeapleTest, RunningOffThePipeEndsTheRideAndTheBoardAndBodyFlyOn) {
 
     auto* boardBody = runner.skate->GetComponent<engine::Body>();
     ASSERT_NE(boardBody, nullptr);
-    EXPECT_NE(runner.skate->GetComponent<engine::BoxCollider>(), nullptr);
+    auto* boardBox = runner.skate->GetComponent<engine::BoxCollider>();
+    ASSERT_NE(boardBox, nullptr);
+    EXPECT_NEAR(boardBox->Size().z, 1.2f, kEps) << "the box fits the board";
+    EXPECT_NEAR(boardBox->Size().y, 0.08f, kEps);
     const glm::vec3 shot = boardBody->LinearVelocity();
     EXPECT_NEAR(shot.z, 12.0f, kEps) << "forward at speed + AddSpeed";
     EXPECT_NEAR(shot.x, 0.0f, kEps);
