@@ -2,7 +2,8 @@
 // with two threads (LP_NUM_THREADS=2 unless set): 20 tubes in two rows of pipes, 2,000 ropes of two
 // halves across them (4,000 instanced boxes), a trail and a spark burst, seen from the chase camera's
 // place. One iteration is one whole frame (the world's phases, the gathering, the drawing) finished
-// on the GPU side; "Gather" is the scene-gathering part alone, on the null renderer.
+// by the driver, with or without multisampling, and with the level or only the sky. "HeadlessFrame" is the
+// same frame on the null renderer, gathering the scene but drawing nothing: the CPU's share.
 //
 // PIPESKATE_BENCH_SHOT=file.png also writes a picture of the scene, to look at.
 #include <benchmark/benchmark.h>
@@ -70,7 +71,8 @@ void BuildLevel(engine::Runtime& runtime) {
             std::vector<glm::vec3> points;
             for (int k = 0; k <= 5; ++k) {
                 const float z = z0 + static_cast<float>(k) * kPipeLength / 5.0f;
-                points.push_back({x + 0.8f * std::sin(z * 0.05f + static_cast<float>(row)), 0.6f * std::sin(z * 0.03f), z});
+                points.push_back({x + 0.8f * std::sin(z * 0.05f + static_cast<float>(row)),
+                                  0.6f * std::sin(z * 0.03f), z});
             }
             spline.SetPoints(points);
             engine::GameObject& tube = world.CreateObject("tube");
@@ -81,17 +83,16 @@ void BuildLevel(engine::Runtime& runtime) {
             mesh.SetPieceLength(10.0f);
             mesh.SetRingSpacing(1.0f);
             mesh.Rebuild();
-            for (engine::GameObject* piece : mesh.Outputs()) {
-                auto& r = piece->AddComponent<engine::ModelRenderer>();
-                r.SetSharedMaterial(pipePaint);
-            }
+            for (engine::GameObject* piece : mesh.Outputs())
+                piece->GetComponent<engine::ModelRenderer>()->SetSharedMaterial(pipePaint);
         }
     }
     for (int i = 0; i < kRopePairs; ++i) {
         const float x = (i % 2 == 0) ? -2.2f : 2.2f;
         const float z = 3.0f + static_cast<float>(i / 2) * 0.5f;
         engine::GameObject& rope = world.CreateObject("rope");
-        rope.GetTransform().SetPosition({x + 0.8f * std::sin(z * 0.05f + (i % 2 == 0 ? 0.0f : 1.0f)), 0.6f * std::sin(z * 0.03f) + 1.1f, z});
+        rope.GetTransform().SetPosition({x + 0.8f * std::sin(z * 0.05f + (i % 2 == 0 ? 0.0f : 1.0f)),
+                                         0.6f * std::sin(z * 0.03f) + 1.1f, z});
         for (float side : {-0.5f, 0.5f}) {
             engine::GameObject& half = world.CreateObject("half", &rope);
             half.GetTransform().SetLocalPosition({side * 0.9f, 0.0f, 0.0f});
@@ -154,10 +155,16 @@ void GlFrame(benchmark::State& state) {
         return;
     }
     renderer->SetTarget(window->Target(kScreen));
-    BuildLevel(runtime);
-    if (const char* shot = std::getenv("PIPESKATE_BENCH_SHOT")) renderer->CaptureAt(30, shot);
+    if (state.range(1) != 0) {
+        BuildLevel(runtime);
+        if (const char* shot = std::getenv("PIPESKATE_BENCH_SHOT")) renderer->CaptureAt(30, shot);
+    } else {
+        // The fixed part of a frame: clearing and the sky over the whole picture, nothing else.
+        runtime.GetWorld().CreateObject("camera").AddComponent<engine::Camera>().main = true;
+    }
     int frame = 0;
-    for (; frame < 31; ++frame) Step(runtime, frame);  // uploads, and the trail grows
+    for (; frame < 31; ++frame)
+        Step(runtime, frame);  // uploads, and the trail grows
     glFinish();
     for (auto _ : state) {
         Step(runtime, frame++);
@@ -166,22 +173,30 @@ void GlFrame(benchmark::State& state) {
     state.counters["instances"] = static_cast<double>(renderer->LastDrawList().InstanceCount());
     state.counters["draws"] = renderer->LastDrawCalls();
     state.counters["samples"] = window->Samples();
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.SetLabel(renderer->Description());
 }
-BENCHMARK(GlFrame)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(GlFrame)
+    ->ArgNames({"samples", "level"})
+    ->Args({4, 1})
+    ->Args({0, 1})
+    ->Args({0, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
-void Gather(benchmark::State& state) {
+void HeadlessFrame(benchmark::State& state) {
     engine::Runtime runtime(Config());
     engine::NullRenderer renderer(runtime, true);
     BuildLevel(runtime);
     int frame = 0;
-    for (; frame < 31; ++frame) Step(runtime, frame);
+    for (; frame < 31; ++frame)
+        Step(runtime, frame);
     for (auto _ : state) {
         Step(runtime, frame++);
     }
     state.counters["instances"] = static_cast<double>(renderer.LastDrawList().InstanceCount());
 }
-BENCHMARK(Gather)->Unit(benchmark::kMillisecond);
+BENCHMARK(HeadlessFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace

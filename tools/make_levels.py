@@ -33,7 +33,7 @@ Level 1 (map 1, gentle, about 650 units, a minute): yellow, then a green door, t
   gap after 470 onto the left row's next pipe; across at 548-560 onto the last pipe, with a tube at
   590-625 and diamonds before the end at 650. Fever comes on about two thirds of the way.
 
-Level 2 (map 2, harder, about 850 units, 85 s): green, blue, orange, purple, yellow, green. Overlaps
+Level 2 (map 2, harder, about 830 units, 85 s): green, blue, orange, purple, yellow, green. Overlaps
 of 6-8 units, five gears, two trains, two speed zones, a spring and a tube, every stretch with both
 rows offering a wrong choice.
 """
@@ -405,7 +405,7 @@ def level1():
     lv = Level('map1', shape, YELLOW)
     lv.pipe('R', 0, 80, [(0, YELLOW), (77, ORANGE)])
     lv.diamonds('R', 30, 3)
-    lv.pipe('L', 70, 160, [(70, YELLOW), (104, GREEN), (106.5, YELLOW), (128, GREEN)])
+    lv.pipe('L', 70, 160, [(70, YELLOW), (104, GREEN), (109, YELLOW), (128, GREEN)])
     lv.door('L', 128, GREEN)
     lv.pipe('R', 150, 250, [(150, GREEN), (212, ORANGE)])
     lv.speed_zone('R', 175)
@@ -435,7 +435,7 @@ def level2():
     lv = Level('map2', shape, GREEN)
     lv.pipe('R', 0, 70, [(0, GREEN), (66, BLUE)])
     lv.diamonds('R', 30, 3)
-    lv.pipe('L', 63, 150, [(63, GREEN), (96, YELLOW), (99.5, GREEN), (126, ORANGE)])
+    lv.pipe('L', 63, 150, [(63, GREEN), (96, YELLOW), (101, GREEN), (126, ORANGE)])
     lv.gear('L', 138)
     lv.pipe('R', 110, 215, [(110, YELLOW), (118, GREEN), (160, BLUE)])
     lv.door('R', 160, BLUE)
@@ -462,9 +462,9 @@ def level2():
     lv.pipe('R', 705, 800, [(705, YELLOW), (730, GREEN)])
     lv.door('R', 730, GREEN)
     lv.tube('R', 750, 780)
-    lv.pipe('L', 794, 850, [(794, GREEN)])
-    lv.speed_zone('L', 815)
-    lv.diamonds('L', 830, 4)
+    lv.pipe('L', 794, 828, [(794, GREEN)])
+    lv.speed_zone('L', 806)
+    lv.diamonds('L', 814, 4)
     lv.decor(-12, 40, 3.0)
     lv.decor(13, 260, 4.0)
     lv.decor(-13, 520, 3.5)

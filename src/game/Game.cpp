@@ -33,7 +33,11 @@
 #include "game/sound/Common.h"
 #include "game/sound/QBSound2D.h"
 #include "game/sound/SoundTemplate.h"
+#include "game/sound/StringsTemplate.h"
 #include "game/sound/Voice.h"
+#include "game/ui/ButtonSound.h"
+#include "game/ui/ButtonSoundEffect.h"
+#include "game/ui/ClickIsOverUI.h"
 #include "game/ui/GameResult.h"
 #include "game/ui/LevelUI.h"
 #include "game/ui/MoneyEffect.h"
@@ -68,6 +72,8 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     // ui
     registry.Register<LevelUI>("LevelUI");
     registry.Register<MoneyEffect>("MoneyEffect");
+    registry.Register<ButtonSound>("ButtonSound");
+    registry.Register<ButtonSoundEffect>("ButtonSoundEffect");
     // sound
     registry.Register<QBSound2D>("QBSound2D");
     // analytics
@@ -97,9 +103,11 @@ void ResetGameStatics() {
     // ui
     LevelUI::ResetStatics();
     MoneyEffect::ResetStatics();
+    ClickIsOverUI::ResetStatics();
     // sound
     QBSound2D::ResetStatics();
     SoundTemplate::ResetStatics();
+    StringsTemplate::ResetStatics();
     Common::ResetStatics();
     Voice::ResetStatics();
     // analytics

@@ -69,7 +69,8 @@ std::unique_ptr<Window> Window::Open(const WindowDef& def, std::string* error) {
     if (def.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     if (def.offscreen) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
-    if (!started) return fail(std::string("no display to open a window on (SDL video: ") + SDL_GetError() + ")");
+    if (!started)
+        return fail(std::string("no display to open a window on (SDL video: ") + SDL_GetError() + ")");
     s_windowOpen = true;
     auto impl = std::make_unique<Impl>();
     impl->offscreen = def.offscreen || std::string(SDL_GetCurrentVideoDriver()) == "offscreen";
@@ -101,8 +102,8 @@ std::unique_ptr<Window> Window::Open(const WindowDef& def, std::string* error) {
         SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
-        impl->window = SDL_CreateWindow(def.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x,
-                                        size.y, flags);
+        impl->window = SDL_CreateWindow(def.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        size.x, size.y, flags);
         if (impl->window) impl->context = SDL_GL_CreateContext(impl->window);
         if (impl->context) {
             impl->samples = samples;
@@ -155,20 +156,30 @@ void Window::SetFullscreen(bool fullscreen) {
     SDL_SetWindowFullscreen(m_impl->window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
-bool Window::VsyncOn() const { return m_impl->vsync; }
+bool Window::VsyncOn() const {
+    return m_impl->vsync;
+}
 
-bool Window::IsOffscreen() const { return m_impl->offscreen; }
+bool Window::IsOffscreen() const {
+    return m_impl->offscreen;
+}
 
 std::string Window::VideoDriver() const {
     const char* name = SDL_GetCurrentVideoDriver();
     return name ? name : "";
 }
 
-int Window::Samples() const { return m_impl->samples; }
+int Window::Samples() const {
+    return m_impl->samples;
+}
 
-void Window::Present() { SDL_GL_SwapWindow(m_impl->window); }
+void Window::Present() {
+    SDL_GL_SwapWindow(m_impl->window);
+}
 
-void Window::WaitForEvents(int milliseconds) { SDL_WaitEventTimeout(nullptr, milliseconds); }
+void Window::WaitForEvents(int milliseconds) {
+    SDL_WaitEventTimeout(nullptr, milliseconds);
+}
 
 void Window::PollEvents(glm::ivec2 screenSize, std::vector<WindowEvent>& out) {
     using Kind = WindowEvent::Kind;
@@ -231,7 +242,8 @@ void Window::PollEvents(glm::ivec2 screenSize, std::vector<WindowEvent>& out) {
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
                 if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
-                pointer(ev.type == SDL_MOUSEBUTTONDOWN ? Kind::PointerDown : Kind::PointerUp, PointerSource::Mouse,
+                pointer(ev.type == SDL_MOUSEBUTTONDOWN ? Kind::PointerDown : Kind::PointerUp,
+                        PointerSource::Mouse,
                         at(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)));
                 break;
             case SDL_MOUSEMOTION:

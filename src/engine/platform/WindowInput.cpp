@@ -26,7 +26,9 @@ WindowInput::WindowInput(Runtime& runtime) : m_runtime(runtime) {
     m_runtime.GetWorld().AddSystem(Phase::Input, *this);
 }
 
-WindowInput::~WindowInput() { m_runtime.GetWorld().RemoveSystem(*this); }
+WindowInput::~WindowInput() {
+    m_runtime.GetWorld().RemoveSystem(*this);
+}
 
 void WindowInput::Queue(const WindowEvent& event) {
     using Kind = WindowEvent::Kind;

@@ -9,7 +9,8 @@
 
 namespace engine {
 
-FixedStepClock::FixedStepClock(double step, int maxSteps) : m_step(step > 0.0 ? step : kFixedStep), m_maxSteps(std::max(1, maxSteps)) {}
+FixedStepClock::FixedStepClock(double step, int maxSteps)
+    : m_step(step > 0.0 ? step : kFixedStep), m_maxSteps(std::max(1, maxSteps)) {}
 
 int FixedStepClock::Advance(double realSeconds) {
     m_carried += std::max(0.0, realSeconds);
@@ -53,7 +54,8 @@ bool WindowLoop::DisplayFrame(double elapsedSeconds) {
         m_renderer.SetDrawing(i == steps - 1 && !m_minimised);
         m_runtime.Frame(kFixedStep);
         ++m_framesRun;
-        if (world.QuitRequested() || (m_def.frameLimit != 0 && m_framesRun >= m_def.frameLimit)) m_ended = true;
+        if (world.QuitRequested() || (m_def.frameLimit != 0 && m_framesRun >= m_def.frameLimit))
+            m_ended = true;
     }
     m_renderer.SetDrawing(true);
     if (m_minimised) {
@@ -73,7 +75,8 @@ std::uint64_t WindowLoop::Run() {
     while (DisplayFrame(elapsed)) {
         if (!m_window.VsyncOn() && !m_minimised) {
             // Nothing paces presenting: wait out the rest of the game's frame instead of spinning.
-            const int fps = m_runtime.GetWorld().TargetFrameRate() > 0 ? m_runtime.GetWorld().TargetFrameRate() : 60;
+            const int fps =
+                m_runtime.GetWorld().TargetFrameRate() > 0 ? m_runtime.GetWorld().TargetFrameRate() : 60;
             const auto due = last + std::chrono::duration<double>(1.0 / fps);
             std::this_thread::sleep_until(std::chrono::time_point_cast<Clock::duration>(due));
         }

@@ -42,7 +42,9 @@ std::uint64_t Mix(std::uint64_t h) {
     return h;
 }
 
-float UnitFloat(std::uint64_t bits) { return static_cast<float>(bits >> 40) / static_cast<float>(1 << 24); }
+float UnitFloat(std::uint64_t bits) {
+    return static_cast<float>(bits >> 40) / static_cast<float>(1 << 24);
+}
 
 glm::vec3 DirectionFromHash(std::uint64_t h) {
     const float z = UnitFloat(h) * 2.0f - 1.0f;
@@ -99,8 +101,10 @@ void DrawList::Clear() {
 
 std::size_t DrawList::InstanceCount() const {
     std::size_t n = 0;
-    for (const DrawBatch& b : m_opaque) n += b.instances.size();
-    for (const DrawBatch& b : m_blended) n += b.instances.size();
+    for (const DrawBatch& b : m_opaque)
+        n += b.instances.size();
+    for (const DrawBatch& b : m_blended)
+        n += b.instances.size();
     return n;
 }
 
@@ -184,8 +188,9 @@ void DrawList::GatherRenderers(Runtime& runtime, const Camera& camera) {
             const glm::vec2 size = sprite->Size();
             if (sprite->FacesCamera()) {
                 const glm::vec3 scale = t.LossyScale();
-                instance.model = glm::translate(glm::mat4(1.0f), t.Position()) * glm::mat4_cast(cameraRotation) *
-                                 glm::scale(glm::mat4(1.0f), glm::vec3(size.x * scale.x, size.y * scale.y, 1.0f));
+                instance.model =
+                    glm::translate(glm::mat4(1.0f), t.Position()) * glm::mat4_cast(cameraRotation) *
+                    glm::scale(glm::mat4(1.0f), glm::vec3(size.x * scale.x, size.y * scale.y, 1.0f));
             } else {
                 instance.model = t.LocalToWorld() * glm::scale(glm::mat4(1.0f), glm::vec3(size, 1.0f));
             }
@@ -208,8 +213,8 @@ void DrawList::MergeBlended() {
                      [](const BlendedItem& a, const BlendedItem& b) { return a.depth > b.depth; });
     DrawBatch* last = nullptr;
     for (const BlendedItem& item : m_blendedItems) {
-        if (!last || last->geometry != item.geometry || last->mesh.Get() != item.mesh || last->image != item.image ||
-            last->lit != item.lit) {
+        if (!last || last->geometry != item.geometry || last->mesh.Get() != item.mesh ||
+            last->image != item.image || last->lit != item.lit) {
             last = &NewBatch(m_blended, item.geometry, item.mesh, item.image, item.lit);
         }
         last->instances.push_back(item.instance);
@@ -227,7 +232,8 @@ void DrawList::GatherTrails(const World& world) {
         std::size_t begin = 0;
         while (begin < all.size()) {
             std::size_t end = begin + 1;
-            while (end < all.size() && !all[end].startsStrand) ++end;
+            while (end < all.size() && !all[end].startsStrand)
+                ++end;
             points.clear();
             alphas.clear();
             for (std::size_t i = begin; i < end; ++i) {
@@ -246,7 +252,8 @@ void DrawList::GatherTrails(const World& world) {
                 glm::vec3 side[2];
                 for (int k = 0; k < 2; ++k) {
                     const std::size_t at = i + static_cast<std::size_t>(k);
-                    const glm::vec3 along = points[std::min(at + 1, points.size() - 1)] - points[at > 0 ? at - 1 : 0];
+                    const glm::vec3 along =
+                        points[std::min(at + 1, points.size() - 1)] - points[at > 0 ? at - 1 : 0];
                     glm::vec3 across = glm::cross(along, m_view.position - points[at]);
                     const float len = glm::length(across);
                     side[k] = (len > 1e-6f ? across / len : m_view.right) * halfWidth;
@@ -267,18 +274,21 @@ void DrawList::GatherTrails(const World& world) {
 void DrawList::GatherParticles(const World& world) {
     const double now = world.GetTime().time;
     for (const ParticleEmitter* emitter : ParticleEmitter::Live()) {
-        if (&emitter->GetWorld() != &world || !emitter->IsActiveAndEnabled() || emitter->lifetime <= 0.0f) continue;
+        if (&emitter->GetWorld() != &world || !emitter->IsActiveAndEnabled() || emitter->lifetime <= 0.0f)
+            continue;
         const glm::vec3 origin = emitter->GetTransform().Position();
         const std::uint64_t seed = Fnv1a(emitter->Owner().Name());
         std::int64_t lastCell = 0;
         std::uint64_t inCell = 0;
         bool first = true;
         for (float age : emitter->Ages()) {
-            const auto cell = static_cast<std::int64_t>(std::llround((now - static_cast<double>(age)) * kBirthCellsPerSecond));
+            const auto cell = static_cast<std::int64_t>(
+                std::llround((now - static_cast<double>(age)) * kBirthCellsPerSecond));
             inCell = (!first && cell == lastCell) ? inCell + 1 : 0;
             lastCell = cell;
             first = false;
-            const std::uint64_t h = Mix(seed ^ Mix(static_cast<std::uint64_t>(cell) * 0x9e3779b97f4a7c15ull + inCell));
+            const std::uint64_t h =
+                Mix(seed ^ Mix(static_cast<std::uint64_t>(cell) * 0x9e3779b97f4a7c15ull + inCell));
             const float life = std::clamp(age / emitter->lifetime, 0.0f, 1.0f);
             ParticleQuad quad;
             quad.position = origin + DirectionFromHash(h) * (emitter->speed * age);

@@ -130,7 +130,8 @@ private:
     std::vector<BlendedItem> m_blendedItems;
 
     void GatherRenderers(Runtime& runtime, const Camera& camera);
-    void AddOpaque(Geometry geometry, const MeshHolder* mesh, std::string_view image, const DrawInstance& instance);
+    void AddOpaque(Geometry geometry, const MeshHolder* mesh, std::string_view image,
+                   const DrawInstance& instance);
     void MergeBlended();
     void GatherTrails(const World& world);
     void GatherParticles(const World& world);

@@ -26,7 +26,8 @@ GLuint GlImages::Upload(glm::ivec2 size, const std::uint8_t* rgba, bool mipmaps)
     std::vector<std::uint8_t> flipped(rowBytes * static_cast<std::size_t>(size.y));
     for (int y = 0; y < size.y; ++y) {
         const std::uint8_t* from = rgba + rowBytes * static_cast<std::size_t>(size.y - 1 - y);
-        std::copy(from, from + rowBytes, flipped.begin() + static_cast<std::ptrdiff_t>(rowBytes * static_cast<std::size_t>(y)));
+        std::copy(from, from + rowBytes,
+                  flipped.begin() + static_cast<std::ptrdiff_t>(rowBytes * static_cast<std::size_t>(y)));
     }
     GLuint texture = 0;
     glGenTextures(1, &texture);

@@ -20,7 +20,8 @@ constexpr std::uint64_t kLineKeepFrames = 120;
 GlOverlay::GlOverlay(GlImages& images) : m_images(images) {}
 
 GlOverlay::~GlOverlay() {
-    for (auto& [key, line] : m_lines) glDeleteTextures(1, &line.texture);
+    for (auto& [key, line] : m_lines)
+        glDeleteTextures(1, &line.texture);
     for (auto& [size, font] : m_fonts) {
         if (font) TTF_CloseFont(font);
     }
@@ -37,15 +38,19 @@ bool GlOverlay::Init(std::string* error) {
     glBindBuffer(GL_ARRAY_BUFFER, m_buffer);
     const auto stride = static_cast<GLsizei>(sizeof(Vertex));
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, position)));
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(Vertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, uv)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(Vertex, uv)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, color)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(Vertex, color)));
     glBindVertexArray(0);
     // Text is optional: without SDL_ttf the interface still draws its images.
     m_ttfStarted = TTF_Init() == 0;
-    if (!m_ttfStarted) Log::Warning(std::string("interface text off: SDL_ttf did not start (") + TTF_GetError() + ")");
+    if (!m_ttfStarted)
+        Log::Warning(std::string("interface text off: SDL_ttf did not start (") + TTF_GetError() + ")");
     return true;
 }
 
@@ -162,10 +167,12 @@ const GlOverlay::Line* GlOverlay::RenderLine(std::string_view text, int pixels, 
     SDL_FreeSurface(rendered);
     if (!rgba) return nullptr;
     // Rows may be padded: pack them before the upload.
-    std::vector<std::uint8_t> pixelsOut(static_cast<std::size_t>(rgba->w) * static_cast<std::size_t>(rgba->h) * 4);
+    std::vector<std::uint8_t> pixelsOut(static_cast<std::size_t>(rgba->w) *
+                                        static_cast<std::size_t>(rgba->h) * 4);
     SDL_LockSurface(rgba);
     for (int y = 0; y < rgba->h; ++y) {
-        const auto* row = static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch;
+        const auto* row =
+            static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch;
         std::copy(row, row + static_cast<std::ptrdiff_t>(rgba->w) * 4,
                   pixelsOut.begin() + static_cast<std::ptrdiff_t>(y) * rgba->w * 4);
     }

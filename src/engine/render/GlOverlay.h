@@ -71,7 +71,7 @@ private:
     GLuint m_texture = 0;  // the image of m_vertices
     glm::vec2 m_screen{1.0f};
     glm::ivec4 m_picture{0};
-    float m_pixelScale = 1.0f;  // drawable pixels per screen pixel
+    float m_pixelScale = 1.0f;        // drawable pixels per screen pixel
     std::vector<glm::ivec4> m_clips;  // scissor rectangles, innermost last
     int m_drawCalls = 0;
     std::uint64_t m_frame = 0;

@@ -34,7 +34,9 @@ struct MeshVertex {
     glm::vec2 uv;
 };
 
-const void* Offset(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
+const void* Offset(std::size_t bytes) {
+    return reinterpret_cast<const void*>(bytes);
+}
 
 struct GpuMesh {
     GLuint vao = 0;
@@ -62,11 +64,12 @@ GpuMesh Upload(const Mesh& mesh) {
     glGenBuffers(1, &gpu.indices);
     glBindVertexArray(gpu.vao);
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vertices);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(MeshVertex)), interleaved.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(MeshVertex)),
+                 interleaved.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indices);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
-                 mesh.indices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)), mesh.indices.data(),
+                 GL_STATIC_DRAW);
     const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(MeshVertex, position)));
@@ -104,7 +107,9 @@ void Stream(GLuint buffer, std::size_t& capacity, const void* data, std::size_t 
     if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
 }
 
-void SetVec3(const GlProgram& p, const char* name, glm::vec3 v) { glUniform3f(p.Uniform(name), v.x, v.y, v.z); }
+void SetVec3(const GlProgram& p, const char* name, glm::vec3 v) {
+    glUniform3f(p.Uniform(name), v.x, v.y, v.z);
+}
 
 void SetMat4(const GlProgram& p, const char* name, const glm::mat4& m) {
     glUniformMatrix4fv(p.Uniform(name), 1, GL_FALSE, &m[0][0]);
@@ -129,8 +134,10 @@ struct GlRenderer::State {
 
     explicit State(const Content& content) : images(content), overlay(images) {}
     ~State() {
-        for (GpuMesh& mesh : primitives) mesh.Release();
-        for (auto& [holder, cached] : meshes) cached.gpu.Release();
+        for (GpuMesh& mesh : primitives)
+            mesh.Release();
+        for (auto& [holder, cached] : meshes)
+            cached.gpu.Release();
         particleMesh.Release();
         for (GLuint buffer : {instanceBuffer, ribbonBuffer, particleBuffer}) {
             if (buffer) glDeleteBuffers(1, &buffer);
@@ -173,7 +180,8 @@ bool GlRenderer::State::Init(std::string* error) {
     if (!scene.Build("scene", {kSceneVertexShader}, {kFogShaderPiece, kSceneFragmentShader}, error) ||
         !sky.Build("sky", {kSkyVertexShader}, {kSkyFragmentShader}, error) ||
         !ribbon.Build("trail", {kRibbonVertexShader}, {kFogShaderPiece, kRibbonFragmentShader}, error) ||
-        !particle.Build("particle", {kParticleVertexShader}, {kFogShaderPiece, kParticleFragmentShader}, error) ||
+        !particle.Build("particle", {kParticleVertexShader}, {kFogShaderPiece, kParticleFragmentShader},
+                        error) ||
         !overlay.Init(error)) {
         return false;
     }
@@ -195,7 +203,8 @@ bool GlRenderer::State::Init(std::string* error) {
     glBindVertexArray(particleMesh.vao);
     glBindBuffer(GL_ARRAY_BUFFER, particleMesh.vertices);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(sizeof(MeshVertex)), Offset(0));
-    for (GLuint a = kInstanceFirstAttribute; a < kInstanceFirstAttribute + 5; ++a) glDisableVertexAttribArray(a);
+    for (GLuint a = kInstanceFirstAttribute; a < kInstanceFirstAttribute + 5; ++a)
+        glDisableVertexAttribArray(a);
     glDisableVertexAttribArray(1);
     glDisableVertexAttribArray(2);
     glBindBuffer(GL_ARRAY_BUFFER, particleBuffer);
@@ -221,7 +230,8 @@ bool GlRenderer::State::Init(std::string* error) {
 
 const GpuMesh* GlRenderer::State::MeshFor(const MeshHolder& holder) {
     auto it = meshes.find(&holder);
-    if (it != meshes.end() && it->second.holder.Get() == &holder && it->second.revision == holder.Revision()) {
+    if (it != meshes.end() && it->second.holder.Get() == &holder &&
+        it->second.revision == holder.Revision()) {
         it->second.lastUsed = frame;
         return it->second.valid ? &it->second.gpu : nullptr;
     }
@@ -262,8 +272,8 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(Runtime& runtime, std::string* er
     };
     if (!SDL_GL_GetCurrentContext()) return fail("no OpenGL context is current (open a window first)");
     if (!epoxy_is_desktop_gl() || epoxy_gl_version() < 33)
-        return fail("OpenGL 3.3 core is needed; the driver offers " + std::to_string(epoxy_gl_version() / 10) + "." +
-                    std::to_string(epoxy_gl_version() % 10));
+        return fail("OpenGL 3.3 core is needed; the driver offers " +
+                    std::to_string(epoxy_gl_version() / 10) + "." + std::to_string(epoxy_gl_version() % 10));
     auto state = std::make_unique<State>(runtime.GetContent());
     std::string why;
     if (!state->Init(&why)) return fail("OpenGL renderer: " + why);
@@ -278,11 +288,17 @@ GlRenderer::GlRenderer(Runtime& runtime, std::unique_ptr<State> state)
 
 GlRenderer::~GlRenderer() = default;
 
-const std::string& GlRenderer::Description() const { return m_gl->description; }
+const std::string& GlRenderer::Description() const {
+    return m_gl->description;
+}
 
-int GlRenderer::LastDrawCalls() const { return m_gl->drawCalls; }
+int GlRenderer::LastDrawCalls() const {
+    return m_gl->drawCalls;
+}
 
-std::size_t GlRenderer::MeshesHeld() const { return m_gl->meshes.size(); }
+std::size_t GlRenderer::MeshesHeld() const {
+    return m_gl->meshes.size();
+}
 
 void GlRenderer::Draw(const DrawList& list) {
     State& s = *m_gl;
@@ -291,7 +307,8 @@ void GlRenderer::Draw(const DrawList& list) {
     const RenderSettings& settings = Settings();
     const glm::ivec2 screen = m_runtime.ScreenSize();
     RenderTarget target = Target();
-    if (target.drawableSize.x <= 0 || target.drawableSize.y <= 0) target = {screen, {0, 0, screen.x, screen.y}};
+    if (target.drawableSize.x <= 0 || target.drawableSize.y <= 0)
+        target = {screen, {0, 0, screen.x, screen.y}};
     const glm::ivec4 picture = target.picture;
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -299,33 +316,23 @@ void GlRenderer::Draw(const DrawList& list) {
     glViewport(0, 0, target.drawableSize.x, target.drawableSize.y);
     glClearColor(settings.barColor.x, settings.barColor.y, settings.barColor.z, 1.0f);
     glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The sky covers the whole picture: colour needs clearing only for bars beside it.
+    const bool bars = picture != glm::ivec4(0, 0, target.drawableSize.x, target.drawableSize.y);
+    glClear(bars ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
     glViewport(picture.x, picture.y, picture.z, picture.w);
     glEnable(GL_SCISSOR_TEST);
     glScissor(picture.x, picture.y, picture.z, picture.w);
     glActiveTexture(GL_TEXTURE0);
 
-    // The sky, behind everything.
-    const DrawView& view = list.View();
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_BLEND);
-    s.sky.Use();
-    glUniform1i(s.sky.Uniform("uHasView"), list.HasView() ? 1 : 0);
-    SetVec3(s.sky, "uForward", view.forward);
-    SetVec3(s.sky, "uRight", view.right);
-    SetVec3(s.sky, "uUp", view.up);
-    glUniform2f(s.sky.Uniform("uTanHalfFov"), view.tanHalfFov.x, view.tanHalfFov.y);
-    SetVec3(s.sky, "uZenith", settings.skyZenith);
-    SetVec3(s.sky, "uHorizon", settings.skyHorizon);
-    glBindVertexArray(s.emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++s.drawCalls;
-
-    if (list.HasView()) DrawScene(list);
+    if (list.HasView()) {
+        DrawScene(list);
+    } else {
+        DrawSky(list);
+    }
 
     s.overlay.Begin(glm::vec2(screen), picture);
-    for (OverlayPass* pass : Overlays()) pass->Paint(s.overlay);
+    for (OverlayPass* pass : Overlays())
+        pass->Paint(s.overlay);
     s.overlay.End();
     s.drawCalls += s.overlay.DrawCalls();
 
@@ -336,9 +343,33 @@ void GlRenderer::Draw(const DrawList& list) {
     s.SweepMeshes();
     if (GLenum problem = glGetError(); problem != GL_NO_ERROR && !s.errorTold) {
         s.errorTold = true;
-        Log::Error("OpenGL error " + std::to_string(problem) + " while drawing frame " + std::to_string(s.frame) +
-                   " (reported once)");
+        Log::Error("OpenGL error " + std::to_string(problem) + " while drawing frame " +
+                   std::to_string(s.frame) + " (reported once)");
     }
+}
+
+void GlRenderer::DrawSky(const DrawList& list) {
+    State& s = *m_gl;
+    const RenderSettings& settings = Settings();
+    const DrawView& view = list.View();
+    // At the far plane and after the opaque things, so only the pixels they left are shaded.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    s.sky.Use();
+    glUniform1i(s.sky.Uniform("uHasView"), list.HasView() ? 1 : 0);
+    SetVec3(s.sky, "uForward", view.forward);
+    SetVec3(s.sky, "uRight", view.right);
+    SetVec3(s.sky, "uUp", view.up);
+    glUniform2f(s.sky.Uniform("uTanHalfFov"), view.tanHalfFov.x, view.tanHalfFov.y);
+    SetVec3(s.sky, "uZenith", settings.skyZenith);
+    SetVec3(s.sky, "uHorizon", settings.skyHorizon);
+    glBindVertexArray(s.emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, kSkyVertexCount);
+    ++s.drawCalls;
+    glDepthFunc(GL_LESS);
 }
 
 void GlRenderer::DrawScene(const DrawList& list) {
@@ -359,8 +390,9 @@ void GlRenderer::DrawScene(const DrawList& list) {
     s.scene.Use();
     SetMat4(s.scene, "uViewProjection", view.viewProjection);
     SetFog(s.scene, view, settings);
-    const glm::vec3 light = glm::length(settings.lightDirection) > 0.0f ? glm::normalize(settings.lightDirection)
-                                                                        : glm::vec3(0.0f, -1.0f, 0.0f);
+    const glm::vec3 light = glm::length(settings.lightDirection) > 0.0f
+                                ? glm::normalize(settings.lightDirection)
+                                : glm::vec3(0.0f, -1.0f, 0.0f);
     SetVec3(s.scene, "uLightDirection", light);
     SetVec3(s.scene, "uLightColor", settings.lightColor);
     SetVec3(s.scene, "uAmbient", settings.ambient);
@@ -376,10 +408,14 @@ void GlRenderer::DrawScene(const DrawList& list) {
     glCullFace(GL_BACK);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 
+    const GLint texturedAt = s.scene.Uniform("uTextured");
     std::size_t index = 0;
     for (const std::vector<DrawBatch>* batches : {&list.Opaque(), &list.Blended()}) {
         const bool blended = batches == &list.Blended();
         if (blended) {
+            DrawSky(list);
+            s.scene.Use();
+            glEnable(GL_DEPTH_TEST);
             glEnable(GL_BLEND);
             glDepthMask(GL_FALSE);
         }
@@ -394,7 +430,9 @@ void GlRenderer::DrawScene(const DrawList& list) {
             if (!mesh || batch.instances.empty()) continue;
             glBindVertexArray(mesh->vao);
             PointInstances(s.instanceBuffer, first);
-            glBindTexture(GL_TEXTURE_2D, s.images.Get(batch.image));
+            const GLuint image = s.images.Get(batch.image);
+            glBindTexture(GL_TEXTURE_2D, image);
+            glUniform1i(texturedAt, image != s.images.White() ? 1 : 0);
             glUniform1i(litAt, batch.lit ? 1 : 0);
             if (batch.twoSided) {
                 glDisable(GL_CULL_FACE);
@@ -415,7 +453,8 @@ void GlRenderer::DrawScene(const DrawList& list) {
         s.ribbon.Use();
         SetMat4(s.ribbon, "uViewProjection", view.viewProjection);
         SetFog(s.ribbon, view, settings);
-        Stream(s.ribbonBuffer, s.ribbonBytes, list.Ribbons().data(), list.Ribbons().size() * sizeof(RibbonVertex));
+        Stream(s.ribbonBuffer, s.ribbonBytes, list.Ribbons().data(),
+               list.Ribbons().size() * sizeof(RibbonVertex));
         glBindVertexArray(s.ribbonVao);
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(list.Ribbons().size()));
         ++s.drawCalls;
@@ -440,8 +479,9 @@ void GlRenderer::DrawScene(const DrawList& list) {
 
 bool GlRenderer::WriteCapture(const std::filesystem::path& path, std::string* error) {
     Image image;
-    return Screenshot::Read(Target().drawableSize.x > 0 ? Target().picture
-                                                        : glm::ivec4(0, 0, m_runtime.ScreenSize().x, m_runtime.ScreenSize().y),
+    return Screenshot::Read(Target().drawableSize.x > 0
+                                ? Target().picture
+                                : glm::ivec4(0, 0, m_runtime.ScreenSize().x, m_runtime.ScreenSize().y),
                             image, error) &&
            Screenshot::WritePng(image, path, error);
 }

@@ -1,9 +1,10 @@
 // The OpenGL 3.3 core backend (through libepoxy): draws each frame's DrawList into the current GL
 // context, which a Window (on screen or offscreen) made current.
 //
-// A frame, in order: the bars and the picture's clearing; the sky gradient; opaque batches, each one
-// instanced draw, lit by one directional light and ambient light; blended batches far to near (depth
-// tested, not written); trail ribbons; particles; then the interface passes. Everything in the scene
+// A frame, in order: the bars and the picture's clearing; opaque batches, each one instanced draw, lit
+// by one directional light and ambient light; the sky gradient where they left the picture uncovered;
+// blended batches far to near (depth tested, not written); trail ribbons; particles; then the
+// interface passes. Everything in the scene
 // fades into the sky's horizon colour with distance (RenderSettings). Meshes upload when their
 // MeshHolder changes and are dropped a while after they stop being drawn.
 //
@@ -43,6 +44,7 @@ private:
 
     GlRenderer(Runtime& runtime, std::unique_ptr<State> state);
     void DrawScene(const DrawList& list);
+    void DrawSky(const DrawList& list);
 
     Runtime& m_runtime;
     std::unique_ptr<State> m_gl;

@@ -45,7 +45,8 @@ void NullRenderer::Draw(const DrawList&) {
     if (!m_record) return;
     m_painted.clear();
     Recorder recorder(m_painted, glm::vec2(m_runtime.ScreenSize()));
-    for (OverlayPass* pass : Overlays()) pass->Paint(recorder);
+    for (OverlayPass* pass : Overlays())
+        pass->Paint(recorder);
 }
 
 bool NullRenderer::WriteCapture(const std::filesystem::path&, std::string* error) {

@@ -16,7 +16,9 @@ std::vector<ParticleEmitter*>& LiveEmitters() {
 
 }  // namespace
 
-const std::vector<ParticleEmitter*>& ParticleEmitter::Live() { return LiveEmitters(); }
+const std::vector<ParticleEmitter*>& ParticleEmitter::Live() {
+    return LiveEmitters();
+}
 
 void ParticleEmitter::Play() {
     m_playing = true;

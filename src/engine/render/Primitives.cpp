@@ -79,7 +79,8 @@ Mesh MakeSphere() {
         for (int side = 0; side <= kRoundSides; ++side) {
             float u = static_cast<float>(side) / kRoundSides;
             float around = u * kTau;
-            glm::vec3 n(std::sin(polar) * std::cos(around), -std::cos(polar), std::sin(polar) * std::sin(around));
+            glm::vec3 n(std::sin(polar) * std::cos(around), -std::cos(polar),
+                        std::sin(polar) * std::sin(around));
             AddVertex(mesh, n * 0.5f, n, {u, v});
         }
     }
@@ -140,9 +141,9 @@ Mesh MakeDiamond() {
         glm::vec3 g0 = ring(i, kGirdleY, kGirdleRadius, 0.0f);
         glm::vec3 g1 = ring(i + 1, kGirdleY, kGirdleRadius, 0.0f);
         AddFacet(mesh, glm::vec3(0.0f, kTableY, 0.0f), t0, t1);  // table
-        AddFacet(mesh, t0, g1, t1);                               // crown, star facet
-        AddFacet(mesh, t0, g0, g1);                               // crown, kite facet
-        AddFacet(mesh, g0, culet, g1);                            // pavilion
+        AddFacet(mesh, t0, g1, t1);                              // crown, star facet
+        AddFacet(mesh, t0, g0, g1);                              // crown, kite facet
+        AddFacet(mesh, g0, culet, g1);                           // pavilion
     }
     return mesh;
 }

@@ -7,17 +7,23 @@
 
 namespace engine {
 
-RenderBackend::RenderBackend(Runtime& runtime, bool gather) : m_runtime(runtime), m_gather(gather) {
+RenderBackend::RenderBackend(Runtime& runtime, bool gather)
+    : m_runtime(runtime), m_canvasPass(runtime), m_overlays{&m_canvasPass}, m_gather(gather) {
     m_runtime.GetWorld().AddSystem(Phase::Render, *this);
 }
 
-RenderBackend::~RenderBackend() { m_runtime.GetWorld().RemoveSystem(*this); }
-
-void RenderBackend::AddOverlay(OverlayPass& pass) {
-    if (std::find(m_overlays.begin(), m_overlays.end(), &pass) == m_overlays.end()) m_overlays.push_back(&pass);
+RenderBackend::~RenderBackend() {
+    m_runtime.GetWorld().RemoveSystem(*this);
 }
 
-void RenderBackend::RemoveOverlay(OverlayPass& pass) { std::erase(m_overlays, &pass); }
+void RenderBackend::AddOverlay(OverlayPass& pass) {
+    if (std::find(m_overlays.begin(), m_overlays.end(), &pass) == m_overlays.end())
+        m_overlays.push_back(&pass);
+}
+
+void RenderBackend::RemoveOverlay(OverlayPass& pass) {
+    if (&pass != &m_canvasPass) std::erase(m_overlays, &pass);
+}
 
 void RenderBackend::CaptureAt(std::uint64_t frame, std::filesystem::path path) {
     m_capturePath = std::move(path);

@@ -1,6 +1,7 @@
 // What every drawing backend shares: a System in Phase::Render that gathers the frame's DrawList and
 // has the backend draw it, the switch the window loop uses to skip frames nobody will see, the
-// interface passes drawn over the picture, and the screenshot taken at a chosen frame.
+// interface passes drawn over the picture (the canvases first, through CanvasPass, then any added
+// with AddOverlay), and the screenshot taken at a chosen frame.
 //
 // Frame numbers here count from 0 like the taps file and the trace (frame n is the world's frame
 // count n + 1).
@@ -15,6 +16,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/World.h"
+#include "engine/render/CanvasPass.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Overlay.h"
 #include "engine/render/RenderSettings.h"
@@ -66,8 +68,8 @@ public:
     /// Why the capture failed, or where it was written.
     const std::string& CaptureMessage() const { return m_captureMessage; }
 
-    /// Adds a pass drawn over the 3D picture each drawn frame, after those added before. The pass
-    /// must outlive its membership (RemoveOverlay before it goes).
+    /// Adds a pass drawn over the 3D picture each drawn frame, after the canvases and the passes added
+    /// before. The pass must outlive its membership (RemoveOverlay before it goes).
     void AddOverlay(OverlayPass& pass);
     void RemoveOverlay(OverlayPass& pass);
 
@@ -81,6 +83,7 @@ protected:
     /// null backend in ordinary headless runs).
     RenderBackend(Runtime& runtime, bool gather);
 
+    /// The interface passes in painting order, the canvases' first.
     const std::vector<OverlayPass*>& Overlays() const { return m_overlays; }
 
     /// Draws the list and the interface passes to the target.
@@ -93,6 +96,7 @@ private:
     RenderSettings m_settings;
     RenderTarget m_target;
     DrawList m_list;
+    CanvasPass m_canvasPass;
     std::vector<OverlayPass*> m_overlays;
     std::optional<std::uint64_t> m_captureFrame;
     std::filesystem::path m_capturePath;

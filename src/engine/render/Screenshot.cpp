@@ -11,7 +11,8 @@ namespace engine {
 
 glm::ivec4 Image::Pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= size.x || y >= size.y) return glm::ivec4(0);
-    const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(size.x) + static_cast<std::size_t>(x)) * 4;
+    const std::size_t at =
+        (static_cast<std::size_t>(y) * static_cast<std::size_t>(size.x) + static_cast<std::size_t>(x)) * 4;
     return {rgba[at], rgba[at + 1], rgba[at + 2], rgba[at + 3]};
 }
 
@@ -44,12 +45,14 @@ bool Screenshot::Read(glm::ivec4 rect, Image& out, std::string* error) {
     out.size = {rect.z, rect.w};
     out.rgba.resize(bottomUp.size());
     for (int y = 0; y < rect.w; ++y) {
-        const auto from = bottomUp.begin() + static_cast<std::ptrdiff_t>(rowBytes * static_cast<std::size_t>(rect.w - 1 - y));
+        const auto from = bottomUp.begin() +
+                          static_cast<std::ptrdiff_t>(rowBytes * static_cast<std::size_t>(rect.w - 1 - y));
         std::copy(from, from + static_cast<std::ptrdiff_t>(rowBytes),
                   out.rgba.begin() + static_cast<std::ptrdiff_t>(rowBytes * static_cast<std::size_t>(y)));
     }
     // The surface may keep alpha from blending; a picture on screen is opaque.
-    for (std::size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;
+    for (std::size_t i = 3; i < out.rgba.size(); i += 4)
+        out.rgba[i] = 255;
     return true;
 }
 
@@ -67,11 +70,13 @@ bool Screenshot::Write(const std::filesystem::path& path, std::string* error) {
 
 bool Screenshot::WritePng(const Image& image, const std::filesystem::path& path, std::string* error) {
     if (image.size.x <= 0 || image.size.y <= 0 ||
-        image.rgba.size() != static_cast<std::size_t>(image.size.x) * static_cast<std::size_t>(image.size.y) * 4) {
+        image.rgba.size() !=
+            static_cast<std::size_t>(image.size.x) * static_cast<std::size_t>(image.size.y) * 4) {
         if (error) *error = "empty or malformed image";
         return false;
     }
-    if (stbi_write_png(path.string().c_str(), image.size.x, image.size.y, 4, image.rgba.data(), image.size.x * 4) == 0) {
+    if (stbi_write_png(path.string().c_str(), image.size.x, image.size.y, 4, image.rgba.data(),
+                       image.size.x * 4) == 0) {
         if (error) *error = "could not write " + path.string();
         return false;
     }
@@ -84,7 +89,8 @@ bool Screenshot::ReadPng(const std::filesystem::path& path, Image& out, std::str
     int channels = 0;
     stbi_uc* pixels = stbi_load(path.string().c_str(), &w, &h, &channels, 4);
     if (!pixels) {
-        if (error) *error = path.string() + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "unreadable");
+        if (error)
+            *error = path.string() + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "unreadable");
         return false;
     }
     out.size = {w, h};

@@ -53,13 +53,16 @@ in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uImage;
+uniform int uTextured;
 uniform int uLit;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 out vec4 oColor;
 void main() {
-    vec4 base = vColor * texture(uImage, vUv);
+    // Most things are plain colour: sampling the white pixel for them costs a software rasteriser
+    // dearly.
+    vec4 base = uTextured != 0 ? vColor * texture(uImage, vUv) : vColor;
     if (base.a < 0.004) discard;
     vec3 color = base.rgb;
     if (uLit != 0) {
@@ -74,17 +77,11 @@ void main() {
 )";
 
 const char* const kSkyVertexShader = R"(
-out vec2 vNdc;
-void main() {
-    // One triangle that covers the screen: (-1, -1), (3, -1), (-1, 3).
-    vec2 p = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);
-    vNdc = p;
-    gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
-
-const char* const kSkyFragmentShader = R"(
-in vec2 vNdc;
+// A grid of kColumns x kRows cells over the screen (kSkyVertexCount in Shaders.h counts its vertices),
+// six vertices a cell, coloured per vertex: the gradient changes slowly enough to be interpolated, and
+// the pixels then cost next to nothing.
+const int kColumns = 4;
+const int kRows = 96;
 uniform int uHasView;
 uniform vec3 uForward;
 uniform vec3 uRight;
@@ -92,17 +89,30 @@ uniform vec3 uUp;
 uniform vec2 uTanHalfFov;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
-out vec4 oColor;
+out vec3 vColor;
 void main() {
-    float height = vNdc.y * 0.5 + 0.5;
+    int cell = gl_VertexID / 6;
+    int corner = gl_VertexID % 6;
+    // Two triangles: (0, 0) (1, 0) (1, 1) and (0, 0) (1, 1) (0, 1).
+    int cx = (corner == 1 || corner == 2 || corner == 4) ? 1 : 0;
+    int cy = (corner == 2 || corner == 4 || corner == 5) ? 1 : 0;
+    vec2 ndc = vec2(float(cell % kColumns + cx) / float(kColumns), float(cell / kColumns + cy) / float(kRows)) * 2.0 - 1.0;
+    float height = ndc.y * 0.5 + 0.5;
     if (uHasView != 0) {
-        vec3 dir = normalize(uForward + vNdc.x * uTanHalfFov.x * uRight + vNdc.y * uTanHalfFov.y * uUp);
+        vec3 dir = normalize(uForward + ndc.x * uTanHalfFov.x * uRight + ndc.y * uTanHalfFov.y * uUp);
         height = dir.y;
     }
-    float t = smoothstep(0.0, 0.6, height);
-    // Half a step of noise keeps the long gradient free of bands.
-    float noise = fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715)))) - 0.5;
-    oColor = vec4(mix(uHorizon, uZenith, t) + noise / 255.0, 1.0);
+    vColor = mix(uHorizon, uZenith, smoothstep(0.0, 0.6, height));
+    // At the far plane, so that the sky only fills what the scene left uncovered.
+    gl_Position = vec4(ndc, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyFragmentShader = R"(
+in vec3 vColor;
+out vec4 oColor;
+void main() {
+    oColor = vec4(vColor, 1.0);
 }
 )";
 

@@ -20,7 +20,9 @@ extern const char* const kFogShaderPiece;
 /// Models and sprites: instanced, lit by one directional light and ambient light, fogged.
 extern const char* const kSceneVertexShader;
 extern const char* const kSceneFragmentShader;
-/// The sky: a gradient from the horizon up, drawn behind everything from one triangle.
+/// The sky: a gradient from the horizon up, at the far plane, from kSkyVertexCount vertices and no
+/// buffers.
+inline constexpr int kSkyVertexCount = 4 * 96 * 6;
 extern const char* const kSkyVertexShader;
 extern const char* const kSkyFragmentShader;
 /// Trail ribbons: coloured triangles, fogged.

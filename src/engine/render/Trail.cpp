@@ -16,9 +16,13 @@ std::vector<Trail*>& LiveTrails() {
 
 }  // namespace
 
-const std::vector<Trail*>& Trail::Live() { return LiveTrails(); }
+const std::vector<Trail*>& Trail::Live() {
+    return LiveTrails();
+}
 
-void Trail::OnEnabled() { LiveTrails().push_back(this); }
+void Trail::OnEnabled() {
+    LiveTrails().push_back(this);
+}
 
 void Trail::OnDisabled() {
     Clear();

@@ -35,7 +35,7 @@ constexpr float kLateTapCost = 3.0f;
 constexpr float kLateTapMargin = 1.2f;  // world units before a pipe's end where a tap counts as late
 // The end of the ride outweighs everything else; an end farther ahead outweighs a nearer one.
 constexpr float kEnd = -1.0e6f;
-constexpr float kLaterEnd = 100.0f;  // per world unit between the runner and where the ride would end
+constexpr float kLaterEnd = 100.0f;  // per world unit the place where the ride would end lies ahead
 constexpr float kNoOption = -std::numeric_limits<float>::infinity();
 // The runner's reach along its pipe from its node (half its collider's length), and the room a
 // decent player leaves between itself and a hazard.
@@ -46,9 +46,12 @@ constexpr float kRunnerHalfWidth = 0.4f;
 constexpr float kSideMargin = 0.3f;
 // Fever makes every rope right: counted over about the stretch a fever still has left.
 constexpr float kFeverReach = 40.0f;
-// A tap leaves the pipe over this stretch, and a jump comes down over that stretch before its landing.
+// A tap leaves the pipe over this stretch, and a jump comes down over that stretch before its
+// landing: the runner still touches what it reaches there.
 constexpr float kTakeOff = 0.3f;
-constexpr float kTouchDown = 0.6f;
+constexpr float kTouchDown = 0.9f;
+// A rope's half thickness when its template's collider does not say.
+constexpr float kRopeHalfThickness = 0.1f;
 // World units between the spots of a train's track that are mapped onto the pipes.
 constexpr float kTrackStep = 0.5f;
 // Colour slots of the plan: None and the five colours.
@@ -130,8 +133,10 @@ private:
         std::vector<Event> events;      // doors, diamonds and springs, by distance along
         std::vector<Span> gears;
         std::vector<Span> trains;  // this plan's, from where the trains stand now
+        // Rope i is met (the runner's front reaches it) at ropeOffset + i * ropeSpacing - ropeReach.
         float ropeOffset = 0.0f;
         float ropeSpacing = 1.0f;
+        float ropeReach = kRunnerHalfLength + kRopeHalfThickness;
         std::vector<float> value;  // nodes * kColourSlots
         std::vector<std::uint32_t> stamp;
     };
@@ -174,6 +179,7 @@ private:
     float m_maxDistance = 5.0f;
     std::uint32_t m_stamp = 0;
     glm::vec3 m_eye{0.0f};
+    glm::vec3 m_heading{0.0f, 0.0f, 1.0f};  // the runner's direction along its pipe
     bool m_fever = false;
     std::vector<Mark> m_marks;  // scratch of Ride
 
@@ -186,6 +192,11 @@ private:
     float Tap(int p, float d, glm::vec3 at, bool right, int slot, TapTarget* cache);
     float Continue(const Step& step);
     Step Ride(int p, float from, float to, int slot);
+    /// What the ropes met between from and to are worth.
+    float Ropes(int p, float from, float to, int slot);
+    float RopeValue(int p, const Mark& mark, int slot) const;
+    /// Fills m_marks with the ropes (and, when asked, the pieces) met between from and to, in order.
+    void Marks(int p, float from, float to, bool pieces);
     float EndValue(int p, float at) const;
     glm::vec3 PointAt(int p, float along) const;
     bool Blocked(const CoursePipe& cp, float from, float to, bool leaving, float* at) const;
@@ -210,6 +221,11 @@ void AutoPlayer::Planner::Build(Map& map) {
             if (ref && ref->cgo) {
                 cp.ropeOffset = std::max(ref->cgo->Offset(), 0.0f);
                 cp.ropeSpacing = ref->cgo->Spacing();
+                const Rope* rope = ref->RopeList.empty() ? nullptr : ref->RopeList.front().Get();
+                if (rope && cp.spline) {
+                    const glm::vec3 along = cp.spline->FrameAtDistance(cp.ropeOffset).direction;
+                    cp.ropeReach = kRunnerHalfLength + HalfExtent(rope->Owner(), along);
+                }
             }
             cp.nodes = cp.length > 0.0f ? static_cast<int>(std::ceil(cp.length / kStep)) : 0;
             for (int k = 0; k < cp.nodes; ++k) {
@@ -243,8 +259,9 @@ void AutoPlayer::Planner::Build(Map& map) {
     // An event of the piece last added to m_pieces.
     auto addEvent = [this](EventKind kind) {
         const int piece = static_cast<int>(m_pieces.size()) - 1;
-        return [this, kind, piece](int p, float along, float) {
-            m_pipes[static_cast<std::size_t>(p)].events.push_back({kind, along, piece});
+        return [this, kind, piece](int p, float along, float half) {
+            // Kept at the place where the runner's front meets the piece.
+            m_pipes[static_cast<std::size_t>(p)].events.push_back({kind, along - half - kRunnerHalfLength, piece});
         };
     };
     for (Door* door : root.GetComponentsInChildren<Door>()) {
@@ -283,8 +300,9 @@ void AutoPlayer::Planner::Build(Map& map) {
         const engine::Spline* rails = track.follower ? track.follower->GetSpline() : nullptr;
         if (!rails || rails->Length() <= 0.0f) continue;
         for (float d = 0.0f;; d = std::min(d + kTrackStep, rails->Length())) {
-            // The train's own turn on its rails stands for its turn there: it faces along them.
-            const glm::vec3 spot = at.position;
+            // The train faces along its rails, which run along the pipes they cross: its pose now serves
+            // for its extent at every spot.
+            const glm::vec3 spot = rails->FrameAtDistance(d).position;
             for (std::size_t p = 0; p < m_pipes.size(); ++p) {
                 const CoursePipe& cp = m_pipes[p];
                 if (!cp.spline || cp.length <= 0.0f) continue;
@@ -348,6 +366,7 @@ bool AutoPlayer::Planner::ShouldTap(Peaple& runner) {
 
     ++m_stamp;
     m_eye = runner.GetTransform().Position();
+    m_heading = follower->GetSpline()->FrameAtDistance(follower->Position()).direction;
     m_fever = runner.IsFever;
     PlaceTrains();
 
@@ -415,13 +434,51 @@ float AutoPlayer::Planner::Tap(int p, float d, glm::vec3 at, bool right, int slo
             return EndValue(target.pipe, blockedAt);
         }
         const float late = cp.length - d < kLateTapMargin ? kLateTapCost : 0.0f;
-        return -kTapCost - late + Landing(target.pipe, target.landing, slot);
+        return -kTapCost - late + Ropes(p, d, d + kTakeOff, slot) +
+               Ropes(target.pipe, target.landing - kTouchDown, target.landing, slot) +
+               Landing(target.pipe, target.landing, slot);
     }
     // No pipe of the other row in reach: the tap hops along the own pipe, if it can land on it.
     const float hop = d + Peaple::jumpGap;
     if (hop > cp.length) return kNoOption;
     if (Blocked(cp, d, hop, true, &blockedAt)) return EndValue(p, blockedAt);
-    return -kTapCost + Landing(p, hop, slot);
+    return -kTapCost + Ropes(p, d, d + kTakeOff, slot) + Ropes(p, hop - kTouchDown, hop, slot) + Landing(p, hop, slot);
+}
+
+float AutoPlayer::Planner::Ropes(int p, float from, float to, int slot) {
+    Step step;
+    step.slot = slot;
+    Marks(p, from, to, false);
+    for (const Mark& mark : m_marks) step.score += RopeValue(p, mark, step.slot);
+    return step.score;
+}
+
+float AutoPlayer::Planner::RopeValue(int p, const Mark& mark, int slot) const {
+    const CoursePipe& cp = m_pipes[static_cast<std::size_t>(p)];
+    const Rope* rope = cp.pipe ? cp.pipe->RopeList[static_cast<std::size_t>(mark.rope)].Get() : nullptr;
+    if (!rope || rope->IsUse || !rope->Owner().ActiveInHierarchy()) return 0.0f;
+    const bool fever = m_fever && glm::distance(PointAt(p, mark.along), m_eye) < kFeverReach;
+    return fever || rope->color == ColourOf(slot) ? kRightPass : kWrongPass;
+}
+
+void AutoPlayer::Planner::Marks(int p, float from, float to, bool pieces) {
+    const CoursePipe& cp = m_pipes[static_cast<std::size_t>(p)];
+    m_marks.clear();
+    const Pipe* pipe = cp.pipe.Get();
+    if (pipe && cp.ropeSpacing > 0.0f) {
+        const float first = std::floor((from + cp.ropeReach - cp.ropeOffset) / cp.ropeSpacing);
+        for (int i = std::max(static_cast<int>(first), 0); i < static_cast<int>(pipe->RopeList.size()); ++i) {
+            const float met = cp.ropeOffset + static_cast<float>(i) * cp.ropeSpacing - cp.ropeReach;
+            if (met > to) break;
+            if (met > from) m_marks.push_back({met, i, -1});
+        }
+    }
+    if (!pieces) return;
+    for (std::size_t e = 0; e < cp.events.size(); ++e) {
+        const float met = cp.events[e].along;
+        if (met > from && met <= to) m_marks.push_back({met, -1, static_cast<int>(e)});
+    }
+    std::sort(m_marks.begin(), m_marks.end(), [](const Mark& a, const Mark& b) { return a.along < b.along; });
 }
 
 AutoPlayer::Planner::Step AutoPlayer::Planner::Ride(int p, float from, float to, int slot) {
@@ -438,28 +495,10 @@ AutoPlayer::Planner::Step AutoPlayer::Planner::Ride(int p, float from, float to,
     }
 
     // What lies on the way, in order: ropes and pieces.
-    m_marks.clear();
-    const Pipe* pipe = cp.pipe.Get();
-    if (pipe && cp.ropeSpacing > 0.0f) {
-        const float first = std::floor((from - cp.ropeOffset) / cp.ropeSpacing) + 1.0f;
-        for (int i = std::max(static_cast<int>(first), 0); i < static_cast<int>(pipe->RopeList.size()); ++i) {
-            const float along = cp.ropeOffset + static_cast<float>(i) * cp.ropeSpacing;
-            if (along > stop) break;
-            if (along > from) m_marks.push_back({along, i, -1});
-        }
-    }
-    for (std::size_t e = 0; e < cp.events.size(); ++e) {
-        const float along = cp.events[e].along;
-        if (along > from && along <= stop) m_marks.push_back({along, -1, static_cast<int>(e)});
-    }
-    std::sort(m_marks.begin(), m_marks.end(), [](const Mark& a, const Mark& b) { return a.along < b.along; });
-
+    Marks(p, from, stop, true);
     for (const Mark& mark : m_marks) {
         if (mark.rope >= 0) {
-            const Rope* rope = pipe->RopeList[static_cast<std::size_t>(mark.rope)].Get();
-            if (!rope || rope->IsUse || !rope->Owner().ActiveInHierarchy()) continue;
-            const bool fever = m_fever && glm::distance(PointAt(p, mark.along), m_eye) < kFeverReach;
-            step.score += fever || rope->color == ColourOf(step.slot) ? kRightPass : kWrongPass;
+            step.score += RopeValue(p, mark, step.slot);
             continue;
         }
         const Event& event = cp.events[static_cast<std::size_t>(mark.event)];
@@ -498,7 +537,8 @@ AutoPlayer::Planner::Step AutoPlayer::Planner::Ride(int p, float from, float to,
 }
 
 float AutoPlayer::Planner::EndValue(int p, float at) const {
-    return kEnd + kLaterEnd * glm::distance(PointAt(p, at), m_eye);
+    // How far ahead, not how far away: the rows lie side by side, and a tap that only swaps rows gains nothing.
+    return kEnd + kLaterEnd * glm::dot(PointAt(p, at) - m_eye, m_heading);
 }
 
 glm::vec3 AutoPlayer::Planner::PointAt(int p, float along) const {

@@ -50,7 +50,7 @@ constexpr Rgba kPipe{150, 152, 162, 255};
 constexpr Rgba kGear{205, 35, 35, 255};
 constexpr Rgba kDecor{190, 190, 190, 255};
 constexpr Rgba kTrain{125, 55, 25, 255};
-constexpr Rgba kTrack{125, 55, 25, 140};
+constexpr Rgba kTrack{125, 55, 25, 200};
 constexpr Rgba kDiamond{0, 185, 225, 255};
 constexpr Rgba kSpeed{40, 120, 255, 255};
 constexpr Rgba kSpring{215, 0, 175, 255};
@@ -63,7 +63,9 @@ constexpr int kMarginRight = 14;
 constexpr int kTitleHeight = 34;
 constexpr int kStripLabel = 14;
 constexpr int kStripGap = 10;
-constexpr float kSidePad = 2.5f;  // world units above and below the outermost things
+constexpr float kSidePad = 2.5f;      // world units above and below the outermost things
+constexpr float kMinHalfSide = 5.0f;  // world units: the least a strip shows on each side of its middle
+constexpr float kEdgeReach = 2.0f;    // world units beyond its ends that a strip makes room for
 constexpr int kLegendRow = 20;
 constexpr int kLegendColumns = 3;
 constexpr int kLegendEntries = 11;
@@ -160,7 +162,7 @@ public:
     /// Text with its top-left corner at `at`, each font pixel `scale` pixels.
     void Text(glm::vec2 at, const std::string& text, Rgba c, float scale = 1.0f) {
         std::string copy = text;
-        std::vector<char> buffer(copy.size() * 300 + 64);
+        std::vector<char> buffer(copy.size() * 1024 + 64);
         const int quads = stb_easy_font_print(0.0f, 0.0f, copy.data(), nullptr, buffer.data(),
                                               static_cast<int>(buffer.size()));
         struct Vertex {
@@ -299,6 +301,21 @@ glm::vec2 LevelPlot::Frame::Map(glm::vec3 world) const {
     return {glm::dot(d, along), glm::dot(d, right)};
 }
 
+template <typename Visit>
+void LevelPlot::EachPoint(Visit&& visit) const {
+    for (const PipeLine& pipe : m_pipes) {
+        for (glm::vec3 p : pipe.points) visit(p);
+    }
+    for (const PieceMark& piece : m_pieces) {
+        // Scenery stands off the pipes; it is drawn where there is room, not given room.
+        if (piece.kind == Kind::Decor) continue;
+        visit(piece.at);
+        for (glm::vec3 p : piece.line) visit(p);
+        if (piece.hasTarget) visit(piece.target);
+    }
+    for (glm::vec3 p : m_path) visit(p);
+}
+
 LevelPlot::Frame LevelPlot::MakeFrame() const {
     Frame f;
     if (!m_pipes.empty() && !m_pipes.front().points.empty()) f.origin = m_pipes.front().points.front();
@@ -316,31 +333,18 @@ LevelPlot::Frame LevelPlot::MakeFrame() const {
     f.right = glm::vec3(f.along.z, 0.0f, -f.along.x);
 
     bool first = true;
-    auto grow = [&](glm::vec3 world) {
+    EachPoint([&](glm::vec3 world) {
         const glm::vec2 p = f.Map(world);
         if (first) {
             f.minAlong = f.maxAlong = p.x;
-            f.minSide = f.maxSide = p.y;
             first = false;
         }
         f.minAlong = std::min(f.minAlong, p.x);
         f.maxAlong = std::max(f.maxAlong, p.x);
-        f.minSide = std::min(f.minSide, p.y);
-        f.maxSide = std::max(f.maxSide, p.y);
-    };
-    for (const PipeLine& pipe : m_pipes) {
-        for (glm::vec3 p : pipe.points) grow(p);
-    }
-    for (const PieceMark& piece : m_pieces) {
-        grow(piece.at);
-        for (glm::vec3 p : piece.line) grow(p);
-        if (piece.hasTarget) grow(piece.target);
-    }
-    for (glm::vec3 p : m_path) grow(p);
+    });
     if (first) {
         f.minAlong = 0.0f;
         f.maxAlong = 1.0f;
-        f.minSide = f.maxSide = 0.0f;
     }
     return f;
 }
@@ -348,10 +352,37 @@ LevelPlot::Frame LevelPlot::MakeFrame() const {
 LevelPlot::Layout LevelPlot::MakeLayout(const Frame& frame, int width) const {
     Layout l;
     l.scale = static_cast<float>(width - kMarginLeft - kMarginRight) / kStripLength;
-    l.strips = std::max(1, static_cast<int>(std::ceil((frame.maxAlong - frame.minAlong) / kStripLength)));
-    l.stripHeight = static_cast<int>(std::ceil((frame.maxSide - frame.minSide + 2.0f * kSidePad) * l.scale));
-    l.top = kTitleHeight;
-    l.legendTop = l.top + l.strips * (kStripLabel + l.stripHeight + kStripGap);
+    const int count = std::max(1, static_cast<int>(std::ceil((frame.maxAlong - frame.minAlong) / kStripLength)));
+    l.strips.resize(static_cast<std::size_t>(count));
+    std::vector<bool> seen(l.strips.size(), false);
+    // Each strip is as tall as what it shows, with what reaches in from its neighbours' edges.
+    EachPoint([&](glm::vec3 world) {
+        const glm::vec2 p = frame.Map(world);
+        for (int s = 0; s < count; ++s) {
+            const float start = frame.minAlong + static_cast<float>(s) * kStripLength;
+            if (p.x < start - kEdgeReach || p.x > start + kStripLength + kEdgeReach) continue;
+            Strip& strip = l.strips[static_cast<std::size_t>(s)];
+            if (!seen[static_cast<std::size_t>(s)]) {
+                strip.minSide = strip.maxSide = p.y;
+                seen[static_cast<std::size_t>(s)] = true;
+            }
+            strip.minSide = std::min(strip.minSide, p.y);
+            strip.maxSide = std::max(strip.maxSide, p.y);
+        }
+    });
+    int top = kTitleHeight;
+    for (int s = 0; s < count; ++s) {
+        Strip& strip = l.strips[static_cast<std::size_t>(s)];
+        strip.start = frame.minAlong + static_cast<float>(s) * kStripLength;
+        const float middle = (strip.minSide + strip.maxSide) * 0.5f;
+        const float half = std::max((strip.maxSide - strip.minSide) * 0.5f + kSidePad, kMinHalfSide);
+        strip.minSide = middle - half;
+        strip.maxSide = middle + half;
+        strip.top = top + kStripLabel;
+        strip.height = static_cast<int>(std::ceil((strip.maxSide - strip.minSide) * l.scale));
+        top = strip.top + strip.height + kStripGap;
+    }
+    l.legendTop = top;
     const int legendRows = (kLegendEntries + kLegendColumns - 1) / kLegendColumns;
     l.size = {width, l.legendTop + legendRows * kLegendRow + kStripGap};
     return l;
@@ -390,15 +421,15 @@ void LevelPlot::Draw(Canvas& canvas, const Frame& frame, const Layout& layout) c
     title += "   " + std::to_string(m_pipes.size()) + " pipes, " + std::to_string(m_ropes.size()) + " ropes, " +
              std::to_string(static_cast<int>(std::lround(frame.maxAlong - frame.minAlong))) + " units long";
     canvas.Text({static_cast<float>(kMarginLeft), 10.0f}, title, kInk, 2.0f);
-    for (int s = 0; s < layout.strips; ++s) DrawStrip(canvas, frame, layout, s);
+    for (const Strip& strip : layout.strips) DrawStrip(canvas, frame, layout, strip);
     DrawLegend(canvas, layout);
 }
 
-void LevelPlot::DrawStrip(Canvas& canvas, const Frame& frame, const Layout& layout, int strip) const {
-    const float start = frame.minAlong + static_cast<float>(strip) * kStripLength;
-    const int top = layout.top + strip * (kStripLabel + layout.stripHeight + kStripGap) + kStripLabel;
+void LevelPlot::DrawStrip(Canvas& canvas, const Frame& frame, const Layout& layout, const Strip& strip) const {
+    const float start = strip.start;
+    const int top = strip.top;
     const glm::ivec2 clipMin{kMarginLeft, top};
-    const glm::ivec2 clipMax{canvas.Width() - kMarginRight, top + layout.stripHeight};
+    const glm::ivec2 clipMax{canvas.Width() - kMarginRight, top + strip.height};
     canvas.ResetClip();
     canvas.FillRect(glm::vec2(clipMin) - 1.0f, glm::vec2(clipMax) + 1.0f, kFrameLine);
     canvas.FillRect(glm::vec2(clipMin), glm::vec2(clipMax), kStrip);
@@ -409,7 +440,7 @@ void LevelPlot::DrawStrip(Canvas& canvas, const Frame& frame, const Layout& layo
     auto px = [&](glm::vec3 world) {
         const glm::vec2 p = frame.Map(world);
         return glm::vec2(static_cast<float>(kMarginLeft) + (p.x - start) * scale,
-                         static_cast<float>(top) + (p.y - frame.minSide + kSidePad) * scale);
+                         static_cast<float>(top) + (p.y - strip.minSide) * scale);
     };
     auto dir = [&](glm::vec3 world) {
         const glm::vec2 d(glm::dot(world, frame.along), glm::dot(world, frame.right));
@@ -434,9 +465,6 @@ void LevelPlot::DrawStrip(Canvas& canvas, const Frame& frame, const Layout& layo
     for (const PieceMark& piece : m_pieces) {
         if (piece.kind == Kind::Tube) polyline(piece.line, 4.0f * scale, kTube, 0.0f);
     }
-    for (const PieceMark& piece : m_pieces) {
-        if (piece.kind == Kind::Train) polyline(piece.line, 1.5f, kTrack, 4.0f);
-    }
     for (const PipeLine& pipe : m_pipes) {
         polyline(pipe.points, kPipeWidth * scale, kPipe, 0.0f);
         if (!pipe.points.empty() && near(pipe.points.front())) {
@@ -450,6 +478,9 @@ void LevelPlot::DrawStrip(Canvas& canvas, const Frame& frame, const Layout& layo
         const Rgba c = rope.color >= 0 && rope.color < 5 ? kColours[static_cast<std::size_t>(rope.color)] : kInk;
         canvas.Line(p.at - p.Side() * (0.5f * kRopeLength * scale), p.at + p.Side() * (0.5f * kRopeLength * scale),
                     std::max(1.5f, kRopeWidth * scale), c);
+    }
+    for (const PieceMark& piece : m_pieces) {
+        if (piece.kind == Kind::Train) polyline(piece.line, 2.0f, kTrack, 4.0f);
     }
     for (const PieceMark& piece : m_pieces) {
         if (piece.kind == Kind::Tube || !near(piece.at)) continue;
@@ -498,7 +529,8 @@ void LevelPlot::DrawGlyph(Canvas& canvas, Kind kind, glm::vec2 at, glm::vec2 for
                            kTrain);
             break;
         case Kind::Diamond:
-            canvas.Polygon({p.at - f * 0.6f, p.at - s * 0.6f, p.at + f * 0.6f, p.at + s * 0.6f}, kDiamond);
+            canvas.Polygon({p.at - f * 1.0f, p.at - s * 1.0f, p.at + f * 1.0f, p.at + s * 1.0f}, kInk);
+            canvas.Polygon({p.at - f * 0.75f, p.at - s * 0.75f, p.at + f * 0.75f, p.at + s * 0.75f}, kDiamond);
             break;
         case Kind::SpeedZone:
             for (float k : {-0.6f, 0.4f}) {
@@ -563,7 +595,7 @@ void LevelPlot::DrawLegend(Canvas& canvas, const Layout& layout) const {
     canvas.DashedLine(at - glm::vec2(2.0f, 0.0f), at + glm::vec2(10.0f, 0.0f), 1.5f, 3.0f, kSpring);
     label(at, "spring and its landing");
     at = place();
-    DrawGlyph(canvas, Kind::Tube, at, {1, 0}, unit, -1);
+    DrawGlyph(canvas, Kind::Tube, at, {1, 0}, unit * 0.4f, -1);
     label(at, "tube");
     at = place();
     canvas.Line(at - glm::vec2(10.0f, 0.0f), at + glm::vec2(4.0f, 0.0f), 1.5f, kPath);

@@ -72,14 +72,17 @@ private:
         glm::vec3 along{0.0f, 0.0f, 1.0f};
         glm::vec3 right{1.0f, 0.0f, 0.0f};
         float minAlong = 0.0f, maxAlong = 1.0f;
-        float minSide = -1.0f, maxSide = 1.0f;
         glm::vec2 Map(glm::vec3 world) const;
+    };
+    struct Strip {
+        float start = 0.0f;  // along the long axis, world units
+        float minSide = 0.0f, maxSide = 0.0f;
+        int top = 0;  // pixels: the strip's top edge (its label stands above)
+        int height = 0;
     };
     struct Layout {
         float scale = 1.0f;  // pixels per world unit
-        int strips = 1;
-        int stripHeight = 1;
-        int top = 0;  // first strip's top edge
+        std::vector<Strip> strips;
         int legendTop = 0;
         glm::ivec2 size{0, 0};
     };
@@ -93,7 +96,10 @@ private:
     Frame MakeFrame() const;
     Layout MakeLayout(const Frame& frame, int width) const;
     void Draw(Canvas& canvas, const Frame& frame, const Layout& layout) const;
-    void DrawStrip(Canvas& canvas, const Frame& frame, const Layout& layout, int strip) const;
+    void DrawStrip(Canvas& canvas, const Frame& frame, const Layout& layout, const Strip& strip) const;
+    /// Calls visit(world position) for every point the plot draws, but the scenery's.
+    template <typename Visit>
+    void EachPoint(Visit&& visit) const;
     void DrawLegend(Canvas& canvas, const Layout& layout) const;
     /// One piece's mark at a canvas point, turned to face `forward` (a unit vector on the canvas),
     /// sized by `unit` pixels per world unit; `color` is a door's colour number.

@@ -10,9 +10,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Haptics.h"
+#include "engine/ui/Label.h"
 #include "game/sound/QBSound2D.h"
 #include "game/sound/SoundTemplate.h"
+#include "game/sound/StringsTemplate.h"
 #include "game/sound/Voice.h"
+#include "game/ui/QBUtils.h"
 
 namespace {
 
@@ -267,6 +270,71 @@ void Common::PlayVibrate() {
 }
 
 // ===== Texts and views ============================================================================
+
+namespace {
+
+/// The text of the key, or the key itself (with a warning) when the table has no such row.
+std::string TextOf(std::string_view key) {
+    if (const StringsTemplate* row = StringsTemplate::Tem(std::string(key))) return row->text;
+    engine::Log::Warning("no text for key " + std::string(key) + "; showing the key");
+    return std::string(key);
+}
+
+/// Replaces "{N}" by args[N] and "{{" / "}}" by single braces; anything else stays as written.
+std::string Format(const std::string& text, const std::vector<std::string>& args) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if ((c == '{' || c == '}') && i + 1 < text.size() && text[i + 1] == c) {
+            out += c;
+            ++i;
+            continue;
+        }
+        if (c != '{') {
+            out += c;
+            continue;
+        }
+        const std::size_t close = text.find('}', i + 1);
+        const std::string_view inside =
+            close == std::string::npos ? std::string_view() : std::string_view(text).substr(i + 1, close - i - 1);
+        const bool digits = !inside.empty() && inside.size() < 6 &&
+                            inside.find_first_not_of("0123456789") == std::string_view::npos;
+        const std::size_t index = digits ? std::stoul(std::string(inside)) : 0;
+        if (!digits || index >= args.size()) {
+            engine::Log::Warning("text \"" + text + "\": placeholder without an argument at " + std::to_string(i));
+            out += c;
+            continue;
+        }
+        out += args[index];
+        i = close;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string Common::GetString(std::string_view key) {
+    return TextOf(key);
+}
+
+std::string Common::GetString(std::int32_t key) {
+    return TextOf("@" + std::to_string(key));
+}
+
+std::string Common::GetString(std::string_view key, const std::vector<std::string>& args) {
+    return Format(TextOf(key), args);
+}
+
+engine::GameObject* Common::InstantiateDump(std::string_view path, engine::GameObject* parent) {
+    engine::GameObject* copy = QBUtils::InstantiateTemplate(path, parent);
+    if (!copy) return nullptr;
+    for (engine::Label* label : copy->GetComponentsInChildren<engine::Label>()) {
+        const std::string& name = label->Owner().Name();
+        if (name.starts_with('@')) label->text = TextOf(name);
+    }
+    return copy;
+}
 
 // ===== Statics ====================================================================================
 

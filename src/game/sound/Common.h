@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 class GameObject;
@@ -87,7 +88,22 @@ public:
     static void PlayVibrate();
 
     // ===== Texts and views ========================================================================
-    // GetString (the text table) and InstantiateDump (the view helpers) belong here.
+    // A key missing from the text table gives the key itself (and a warning in the log): a content
+    // author sees at once which label names a key that does not exist, instead of a blank.
+
+    /// The text-table text of key ("@1001").
+    static std::string GetString(std::string_view key);
+    /// The text of "@" followed by key's decimal digits (1006 looks up "@1006").
+    static std::string GetString(std::int32_t key);
+    /// The text of key with its placeholders "{0}", "{1}", ... replaced by args in order; "{{" and
+    /// "}}" stand for braces. A placeholder without an argument, or one that is not a plain index,
+    /// stays as written (with a warning).
+    static std::string GetString(std::string_view key, const std::vector<std::string>& args);
+
+    /// A copy of the view template at path under parent, whose text labels named "@..." (inactive
+    /// ones included) show the text-table text of their own name; nullptr when path holds no
+    /// template.
+    static engine::GameObject* InstantiateDump(std::string_view path, engine::GameObject* parent);
 
     // ==============================================================================================
 

@@ -17,6 +17,8 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
 #include "engine/tween/TweenManager.h"
+#include "engine/ui/UiRect.h"
+#include "engine/ui/UiSpace.h"
 
 namespace {
 
@@ -165,8 +167,6 @@ std::vector<glm::vec3> Api::GetArcAngle(float startAngle, float endAngle, glm::v
 
 namespace {
 
-// Below this cosine between a line and a plane's normal the line runs along the plane.
-constexpr float kParallelCosine = 1e-6f;
 // The point under the pointer is pulled this far along -z, towards a camera that looks along +z, so
 // that what is put there is drawn in front of the surface it lies on.
 constexpr float kMouseDepthOffset = 0.01f;
@@ -180,26 +180,6 @@ engine::TweenDef ValueTweenDef(float delayTime, std::function<void()> onComplete
     if (!id.empty()) def.id = engine::TweenId(id);
     def.onComplete = std::move(onComplete);
     return def;
-}
-
-// Where the line through a screen point meets the plane of an interface element (its local z = 0),
-// in the element's local space; nullopt when the line runs along the plane or meets it behind the
-// camera. Without a camera the screen is the canvas: the line runs straight along z.
-std::optional<glm::vec3> ScreenToElementLocal(const engine::Camera* camera, glm::vec2 screen,
-                                              const engine::Transform& element) {
-    engine::Ray ray;
-    if (camera) {
-        ray = camera->ScreenPointToRay(screen);
-    } else {
-        ray.origin = glm::vec3(screen, 0.0f);
-        ray.direction = glm::vec3(0.0f, 0.0f, 1.0f);
-    }
-    const glm::vec3 normal = element.Forward();
-    const float facing = glm::dot(normal, ray.direction);
-    if (std::abs(facing) < kParallelCosine) return std::nullopt;
-    const float along = glm::dot(normal, element.Position() - ray.origin) / facing;
-    if (camera && along < 0.0f) return std::nullopt;
-    return element.InverseTransformPoint(ray.origin + along * ray.direction);
 }
 
 // The text form of a vector shows two decimals.
@@ -244,8 +224,8 @@ glm::vec2 Api::GetUGUIPosByWorldPos(const engine::Camera* ui, const engine::Tran
     const engine::Camera* main = engine::Camera::Main();
     if (!main) return glm::vec2(0.0f);
     const glm::vec3 screen = main->WorldToScreenPoint(pos);
-    const std::optional<glm::vec3> local = ScreenToElementLocal(ui, glm::vec2(screen), parent);
-    return local ? glm::vec2(*local) : glm::vec2(0.0f);
+    const std::optional<glm::vec2> local = engine::ScreenToRectLocal(parent, glm::vec2(screen), ui);
+    return local.value_or(glm::vec2(0.0f));
 }
 
 glm::vec3 Api::GetWorldPosByUGUI(const engine::Camera* ui, glm::vec3 uiPos,
@@ -256,7 +236,9 @@ glm::vec3 Api::GetWorldPosByUGUI(const engine::Camera* ui, glm::vec3 uiPos,
     return main->ScreenToWorldPoint(glm::vec3(screen.x, screen.y, 1.0f));
 }
 
-void Api::UIRefresh(engine::Transform& /*rectTransform*/) {}
+void Api::UIRefresh(engine::Transform& rectTransform) {
+    if (engine::UiRect* rect = rectTransform.Owner().GetComponent<engine::UiRect>()) engine::RebuildLayout(*rect);
+}
 
 Api::Direction Api::GetHorizontalDirection(const engine::Transform& original, glm::vec3 target) {
     return GetHorizontalDirection(original.Position(), original.Forward(), target);

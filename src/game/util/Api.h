@@ -103,11 +103,9 @@ public:
     // rotation read-out, and the placement forms of the direction queries) belong here, beside the
     // engine types they take. The placement forms forward to the value forms under Directions.
     //
-    // The interface members take an interface element as its placement for now: its world transform
-    // is the whole of the conversion. They are finished with the interface canvas, which adds the
-    // element's rectangle (pivot and size) and the canvas's own camera; their signatures stay. A
-    // camera of nullptr stands for a canvas drawn straight onto the screen, whose world units are
-    // screen pixels.
+    // The interface members work in an interface element's own plane (its local z = 0) through the
+    // camera the interface is drawn with; a camera of nullptr stands for a canvas drawn straight onto
+    // the screen, whose world units are screen pixels.
 
     // Runs a float from `from` to `to` over `time` seconds and returns the running tween. onUpdate
     // gets the value after every step, onComplete runs once at the end; either may be empty. A
@@ -141,9 +139,8 @@ public:
     // camera `ui` shows uiPos. Canvas is not read. The zero vector without a main camera.
     static glm::vec3 GetWorldPosByUGUI(const engine::Camera* ui, glm::vec3 uiPos,
                                        const engine::Transform* Canvas = nullptr);
-    // Rebuilds the layout of rectTransform and its children at once, for code that reads sizes right
-    // after changing texts. Nothing to rebuild until the interface canvas brings its layout, which
-    // fills this in; callers can rely on it already.
+    // Rebuilds the layout of rectTransform's rect and every rect below it at once, for code that reads
+    // sizes and placements right after changing them; nothing for an object without a rect.
     static void UIRefresh(engine::Transform& rectTransform);
 
     // GetHorizontalDirection, GetVerticalDirection and GetHorizontalDis of the placement's world

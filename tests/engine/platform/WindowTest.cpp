@@ -40,8 +40,8 @@ INSTANTIATE_TEST_SUITE_P(
     Window, FitPictureCases,
     ::testing::Values(FitCase{{540, 960}, {1080, 1920}, {0, 0, 540, 960}},       // the same shape: no bars
                       FitCase{{1920, 1080}, {1080, 1920}, {656, 0, 607, 1080}},  // landscape: bars beside
-                      FitCase{{540, 1200}, {1080, 1920}, {0, 120, 540, 960}},    // taller: bars above and below
-                      FitCase{{1080, 1920}, {540, 960}, {0, 0, 1080, 1920}},     // high-DPI drawable
+                      FitCase{{540, 1200}, {1080, 1920}, {0, 120, 540, 960}},  // taller: bars above and below
+                      FitCase{{1080, 1920}, {540, 960}, {0, 0, 1080, 1920}},   // high-DPI drawable
                       FitCase{{0, 0}, {540, 960}, {0, 0, 0, 0}}));
 
 TEST(Window, PointerPixelsAreThePicturesWithTheOriginBottomLeftAndStayInside) {
@@ -68,7 +68,8 @@ class FixedStepClockCases : public ::testing::TestWithParam<ClockCase> {};
 TEST_P(FixedStepClockCases, RunsSixtyStepsASecondAtAnyDisplayRate) {
     FixedStepClock clock;
     int steps = 0;
-    for (int i = 0; i < GetParam().displayFrames; ++i) steps += clock.Advance(GetParam().displayStep);
+    for (int i = 0; i < GetParam().displayFrames; ++i)
+        steps += clock.Advance(GetParam().displayStep);
     EXPECT_EQ(steps, GetParam().expectedSteps) << GetParam().name;
     EXPECT_LT(clock.Carried(), clock.Step());
 }
@@ -125,9 +126,7 @@ std::vector<std::string>& Heard() {
 
 class PauseListener : public engine::Component {
 protected:
-    void OnApplicationPaused(bool paused) override {
-        Heard().push_back(paused ? "paused" : "resumed");
-    }
+    void OnApplicationPaused(bool paused) override { Heard().push_back(paused ? "paused" : "resumed"); }
 };
 
 class WindowInputTest : public test::RuntimeTest {
@@ -208,7 +207,8 @@ TEST_F(WindowInputTest, LosingFocusOrMinimisingPausesOnceAndComingBackResumes) {
 }
 
 TEST_F(WindowInputTest, MovesInARowKeepOnlyTheLatest) {
-    for (int i = 0; i < 50; ++i) input.Queue(Pointer(Kind::PointerMove, PointerSource::Mouse, {i, i}));
+    for (int i = 0; i < 50; ++i)
+        input.Queue(Pointer(Kind::PointerMove, PointerSource::Mouse, {i, i}));
     EXPECT_EQ(input.Pending(), 1u);
     Frames(1);
     EXPECT_EQ(In().PointerPosition(), glm::vec2(49, 49));
@@ -297,7 +297,8 @@ TEST_F(WindowLoopTest, TheLoopEndsWhenTheWorldQuitsAndTakesTheScreenshotAskedFor
     const std::filesystem::path file = assets.Path() / "shot.png";
     renderer->CaptureAt(2, file);
     EXPECT_TRUE(loop->DisplayFrame(4.0 / 60.0));  // frames 0..3; frame 2 is drawn for the shot
-    EXPECT_EQ(renderer->Capture(), engine::RenderBackend::CaptureState::Written) << renderer->CaptureMessage();
+    EXPECT_EQ(renderer->Capture(), engine::RenderBackend::CaptureState::Written)
+        << renderer->CaptureMessage();
     EXPECT_EQ(renderer->FramesDrawn(), 2u);
     EXPECT_TRUE(std::filesystem::exists(file));
     World().RequestQuit();

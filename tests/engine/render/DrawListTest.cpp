@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "RenderScene.h"
 #include "engine/Runtime.h"
 #include "engine/content/Content.h"
 #include "engine/core/Log.h"
@@ -13,7 +14,6 @@
 #include "engine/render/ParticleEmitter.h"
 #include "engine/render/Primitives.h"
 #include "engine/render/Trail.h"
-#include "RenderScene.h"
 
 namespace {
 
@@ -168,15 +168,18 @@ TEST_F(DrawListTest, ParticlesFlyOutAndFadeTheSameWayEveryRun) {
     }
     const std::vector<engine::ParticleQuad> second = run();
     ASSERT_EQ(second.size(), first.size());
-    for (std::size_t i = 0; i < first.size(); ++i) EXPECT_EQ(first[i].position, second[i].position) << i;
+    for (std::size_t i = 0; i < first.size(); ++i)
+        EXPECT_EQ(first[i].position, second[i].position) << i;
     // Particles born together still fly apart.
     EXPECT_GT(glm::distance(first.front().position, first[1].position), 1e-3f);
 }
 
 TEST_F(DrawListTest, ContentNamesThePrimitiveAndAnUnknownNameIsReported) {
     test::TempDir assets;
-    assets.Write("Prefab/gem.json", R"({ "name": "gem", "components": [ { "type": "ModelRenderer", "shape": "diamond" } ] })");
-    assets.Write("Prefab/odd.json", R"({ "name": "odd", "components": [ { "type": "ModelRenderer", "shape": "teapot" } ] })");
+    assets.Write("Prefab/gem.json",
+                 R"({ "name": "gem", "components": [ { "type": "ModelRenderer", "shape": "diamond" } ] })");
+    assets.Write("Prefab/odd.json",
+                 R"({ "name": "odd", "components": [ { "type": "ModelRenderer", "shape": "teapot" } ] })");
     renderer.reset();
     engine::RuntimeConfig config = DefaultConfig();
     config.assetsRoot = assets.Path();
@@ -237,7 +240,8 @@ TEST_F(DrawListTest, ScreenshotsOfARunWithoutPicturesFailWithTheReason) {
     Frames(1);  // frame 2: drawn even with drawing off, for the screenshot
     EXPECT_EQ(renderer->FramesDrawn(), 1u);
     EXPECT_EQ(renderer->Capture(), engine::RenderBackend::CaptureState::Failed);
-    EXPECT_NE(renderer->CaptureMessage().find("no OpenGL renderer"), std::string::npos) << renderer->CaptureMessage();
+    EXPECT_NE(renderer->CaptureMessage().find("no OpenGL renderer"), std::string::npos)
+        << renderer->CaptureMessage();
     renderer->CaptureAt(1, "late.png");
     EXPECT_EQ(renderer->Capture(), engine::RenderBackend::CaptureState::Failed);
     EXPECT_NE(renderer->CaptureMessage().find("already past"), std::string::npos);

@@ -8,6 +8,10 @@
 #include "engine/render/ParticleEmitter.h"
 #include "engine/render/Primitives.h"
 #include "engine/render/Trail.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/UiImage.h"
+#include "engine/ui/UiRect.h"
 
 namespace {
 
@@ -49,7 +53,8 @@ TEST_F(GlRendererTest, ThingsAppearWhereTheCameraSaysLeftRightUpAndDown) {
     const glm::vec3 places[] = {center - right * 4.0f, center + right * 4.0f, center + up * 5.0f,
                                 center - up * 5.0f};
     const glm::vec4 colors[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 0, 1}};
-    for (int i = 0; i < 4; ++i) MakeShape("s" + std::to_string(i), ModelShape::Sphere, places[i], colors[i]);
+    for (int i = 0; i < 4; ++i)
+        MakeShape("s" + std::to_string(i), ModelShape::Sphere, places[i], colors[i]);
     Frames(2);
     const Image shot = Shot();
     for (int i = 0; i < 4; ++i) {
@@ -104,8 +109,8 @@ TEST_F(GlRendererTest, ThousandsOfRopesSharingAShapeAreAFewDrawCalls) {
     engine::Camera& camera = MakeCamera({0, 3, -5}, {15, 0, 0});
     for (int i = 0; i < 2000; ++i) {
         const float z = static_cast<float>(i / 2) * 0.5f;
-        MakeShape("half" + std::to_string(i), ModelShape::Box, {i % 2 == 0 ? -0.6f : 0.6f, 0, z}, {1, 0.8f, 0, 1},
-                  {1.0f, 0.2f, 0.3f});
+        MakeShape("half" + std::to_string(i), ModelShape::Box, {i % 2 == 0 ? -0.6f : 0.6f, 0, z},
+                  {1, 0.8f, 0, 1}, {1.0f, 0.2f, 0.3f});
     }
     Frames(2);
     EXPECT_LE(renderer->LastDrawCalls(), 3);  // sky and one instanced batch
@@ -218,13 +223,41 @@ TEST_F(GlRendererTest, TheInterfaceDrawsPanelsTextAndClippedImagesOverTheScene) 
     EXPECT_PRED3(Near, shot.Pixel(270 - 190, 480 - 70), glm::ivec4(26, 26, 26, 255), 2);
     int bright = 0;
     for (int y = 480 - 24; y < 480 + 24; ++y) {
-        for (int x = 270 - 150; x < 270 + 150; ++x) bright += shot.Pixel(x, y).x > 200 ? 1 : 0;
+        for (int x = 270 - 150; x < 270 + 150; ++x)
+            bright += shot.Pixel(x, y).x > 200 ? 1 : 0;
     }
     EXPECT_GT(bright, 500) << "the label's glyphs";
     EXPECT_GT(panel.measured.x, 150.0f);
     EXPECT_GT(panel.measured.y, 30.0f);
     EXPECT_PRED3(Near, shot.Pixel(40, 959 - 60), glm::ivec4(255, 0, 0, 255), 2);
     EXPECT_PRED3(Near, shot.Pixel(80, 959 - 60), glm::ivec4(128, 128, 128, 255), 2) << "clipped away";
+}
+
+TEST_F(GlRendererTest, CanvasesAreDrawnOverTheSceneWithoutBeingAdded) {
+    OneSky({0.5f, 0.5f, 0.5f});
+    MakeCamera();
+    MakeShape("box", ModelShape::Box, {0, 0, 10}, {1, 0, 0, 1}, glm::vec3(4.0f));
+    engine::GameObject& root = Make("Canvas");
+    root.AddComponent<engine::Canvas>();  // 1080 units wide on a 540-pixel screen: half a pixel each
+    engine::GameObject& bar = Make("bar", &root);
+    auto& rect = bar.AddComponent<engine::UiRect>();
+    rect.SetSize({800, 200});
+    rect.SetAnchoredPosition({0, 700});
+    bar.AddComponent<engine::UiImage>().color = {0, 0, 0.6f, 1};
+    auto& label = bar.AddComponent<engine::Label>();
+    label.text = "LEVEL 12";
+    label.fontSize = 120.0f;
+    Frames(2);
+    const Image shot = Shot();
+    // The bar: 400 x 100 pixels, centred 350 pixels above the middle.
+    EXPECT_PRED3(Near, shot.Pixel(270 - 190, 480 - 350 - 40), glm::ivec4(0, 0, 153, 255), 2);
+    int bright = 0;
+    for (int y = 480 - 350 - 30; y < 480 - 350 + 30; ++y) {
+        for (int x = 270 - 150; x < 270 + 150; ++x)
+            bright += shot.Pixel(x, y).x > 200 ? 1 : 0;
+    }
+    EXPECT_GT(bright, 300) << "the label's glyphs";
+    EXPECT_GT(shot.Pixel(270, 480).x, 150) << "the scene underneath";
 }
 
 TEST_F(GlRendererTest, ScreenshotsAreWrittenAtTheFrameAskedFor) {
@@ -236,7 +269,8 @@ TEST_F(GlRendererTest, ScreenshotsAreWrittenAtTheFrameAskedFor) {
     Frames(4);
     EXPECT_EQ(renderer->Capture(), engine::RenderBackend::CaptureState::Pending);
     Frames(1);
-    ASSERT_EQ(renderer->Capture(), engine::RenderBackend::CaptureState::Written) << renderer->CaptureMessage();
+    ASSERT_EQ(renderer->Capture(), engine::RenderBackend::CaptureState::Written)
+        << renderer->CaptureMessage();
     EXPECT_EQ(renderer->FramesDrawn(), 1u);
     Image png;
     std::string error;

@@ -4,8 +4,8 @@
 #pragma once
 
 #include <cstdlib>
-#include <ostream>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -55,7 +55,8 @@ protected:
     static glm::ivec4 PixelAt(const engine::Image& image, const engine::Camera& camera, glm::vec3 world) {
         const glm::vec3 s = camera.WorldToScreenPoint(world);
         const glm::vec2 scale = glm::vec2(image.size) / camera.ScreenSize();
-        return image.Pixel(static_cast<int>(s.x * scale.x), image.size.y - 1 - static_cast<int>(s.y * scale.y));
+        return image.Pixel(static_cast<int>(s.x * scale.x),
+                           image.size.y - 1 - static_cast<int>(s.y * scale.y));
     }
     static glm::ivec4 Rgb(glm::vec3 color) { return {glm::ivec3(glm::round(color * 255.0f)), 255}; }
     static bool Near(glm::ivec4 a, glm::ivec4 b, int tolerance = 3) {
@@ -73,5 +74,7 @@ protected:
 
 namespace glm {
 // Lets failed pixel checks print their values.
-inline void PrintTo(const ivec4& v, std::ostream* os) { *os << "(" << v.x << ", " << v.y << ", " << v.z << ", " << v.w << ")"; }
+inline void PrintTo(const ivec4& v, std::ostream* os) {
+    *os << "(" << v.x << ", " << v.y << ", " << v.z << ", " << v.w << ")";
+}
 }  // namespace glm

@@ -16,8 +16,10 @@ TEST_P(PrimitiveShapes, AreValidClosedAroundTheOriginAndFaceOutwards) {
     ASSERT_TRUE(mesh.IsValid());
     ASSERT_GT(mesh.TriangleCount(), 0);
     const float radius = engine::PrimitiveRadius(GetParam());
-    for (glm::vec3 p : mesh.positions) EXPECT_LE(glm::length(p), radius + 1e-5f);
-    for (glm::vec3 n : mesh.normals) EXPECT_NEAR(glm::length(n), 1.0f, 1e-4f);
+    for (glm::vec3 p : mesh.positions)
+        EXPECT_LE(glm::length(p), radius + 1e-5f);
+    for (glm::vec3 n : mesh.normals)
+        EXPECT_NEAR(glm::length(n), 1.0f, 1e-4f);
     for (int t = 0; t < mesh.TriangleCount(); ++t) {
         const glm::vec3 a = mesh.positions[mesh.indices[t * 3]];
         const glm::vec3 b = mesh.positions[mesh.indices[t * 3 + 1]];
@@ -43,9 +45,11 @@ TEST(Primitives, BoxIsTheUnitCubeAndShapesReachTheirRadius) {
     }
     EXPECT_EQ(lo, glm::vec3(-0.5f));
     EXPECT_EQ(hi, glm::vec3(0.5f));
-    for (ModelShape shape : {ModelShape::Box, ModelShape::Sphere, ModelShape::Cylinder, ModelShape::Diamond}) {
+    for (ModelShape shape :
+         {ModelShape::Box, ModelShape::Sphere, ModelShape::Cylinder, ModelShape::Diamond}) {
         float farthest = 0.0f;
-        for (glm::vec3 p : engine::MakePrimitive(shape).positions) farthest = std::max(farthest, glm::length(p));
+        for (glm::vec3 p : engine::MakePrimitive(shape).positions)
+            farthest = std::max(farthest, glm::length(p));
         EXPECT_NEAR(farthest, engine::PrimitiveRadius(shape), 1e-4f);
     }
     EXPECT_TRUE(engine::MakePrimitive(ModelShape::Mesh).positions.empty());

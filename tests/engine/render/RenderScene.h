@@ -37,7 +37,8 @@ protected:
         r.SetSharedMaterial(std::make_shared<engine::Material>("paint", color));
         return r;
     }
-    engine::SpriteQuadRenderer& MakeSprite(std::string name, glm::vec3 position, glm::vec2 size, glm::vec4 color) {
+    engine::SpriteQuadRenderer& MakeSprite(std::string name, glm::vec3 position, glm::vec2 size,
+                                           glm::vec4 color) {
         engine::GameObject& o = Make(std::move(name));
         o.GetTransform().SetPosition(position);
         auto& r = o.AddComponent<engine::SpriteQuadRenderer>();

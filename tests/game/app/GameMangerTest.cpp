@@ -1,5 +1,7 @@
 #include "game/app/GameManger.h"
 
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,6 +61,11 @@ protected:
         g_made.clear();
         WriteMap(1);
         WriteMap(2);
+        // The level set-up makes the HUD and the diamond fly effect from their real templates.
+        for (const char* view : {"UI/LevelUI.json", "UI/MoneyEffect.json"}) {
+            std::ifstream in(test::RealAssets() / view);
+            m_assets.Write(view, std::string(std::istreambuf_iterator<char>(in), {}));
+        }
         Boot();
     }
 

@@ -59,13 +59,14 @@ TEST_F(DiamondTest, TouchedTwiceCountsOnce) {
     EXPECT_FALSE(diamond.Owner().ActiveSelf());
     EXPECT_EQ(MoneyEffect::Inst->addedCoins, 1);
     EXPECT_EQ(TraceCount("diamond_picked"), 1);
-    EXPECT_EQ(LastEvent("diamond_added")["total"], 1);
+    EXPECT_EQ(TraceCount("diamond_added"), 0) << "counted when its flight lands";
     ASSERT_EQ(effects.diamondCache.HandedOut().size(), 1u);
     engine::GameObject* burst = effects.diamondCache.HandedOut()[0].Get();
     EXPECT_TRUE(burst->ActiveSelf());
     EXPECT_EQ(burst->GetTransform().Position(), diamond.GetTransform().Position());
     // The bob stopped where the diamond was picked (tweens would run on an inactive object).
     Frames(FramesFor(1.0f));
+    EXPECT_EQ(LastEvent("diamond_added")["total"], 1);
     EXPECT_FLOAT_EQ(Height(diamond), pickedAt);
     EXPECT_FALSE(engine::TweenManager::Current().IsRunning(engine::TweenId(diamond.GetTransform())));
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "RideTest.h"
+#include "engine/ui/Canvas.h"
 #include "game/ui/LevelUI.h"
 
 namespace {
@@ -12,7 +13,8 @@ const StraightPipe kRight{{0, 0, 0}, {0, 0, 50}};
 class RideStartTest : public test::RideTest {
 protected:
     void SetUp() override {
-        Make("Canvas");
+        // A real canvas: the start button is clicked through the interface's pointer routing.
+        Make("Canvas").AddComponent<engine::Canvas>();
         LevelUI::Create();
     }
 };

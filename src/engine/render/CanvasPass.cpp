@@ -1,0 +1,140 @@
+#include "engine/render/CanvasPass.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <string_view>
+
+#include "engine/Runtime.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/ClipMask.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Outline.h"
+#include "engine/ui/UiImage.h"
+#include "engine/ui/UiRect.h"
+#include "engine/ui/UiSpace.h"
+#include "engine/ui/UiSystem.h"
+
+namespace engine {
+namespace {
+
+// Lines of a label stand this many font sizes apart.
+constexpr float kLineSpacing = 1.2f;
+
+bool Bold(std::string_view font) {
+    std::string lower(font);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
+    return lower.find("bold") != std::string::npos;
+}
+
+void PaintImage(const UiImage& image, const UiRect& rect, OverlayPainter& painter) {
+    const LocalRect local = rect.Rect();
+    const glm::vec2 bl = RectLocalToScreen(rect, local.min);
+    const glm::vec2 br = RectLocalToScreen(rect, {local.Max().x, local.min.y});
+    const glm::vec2 tl = RectLocalToScreen(rect, {local.min.x, local.Max().y});
+    const glm::vec2 tr = RectLocalToScreen(rect, local.Max());
+    OverlayQuad quad;
+    quad.center = (bl + tr) * 0.5f;
+    quad.size = {glm::length(br - bl), glm::length(tl - bl)};
+    quad.rotation = glm::degrees(std::atan2(br.y - bl.y, br.x - bl.x));
+    quad.color = image.color;
+    quad.image = image.sprite;
+    painter.Quad(quad);
+}
+
+void PaintLabel(const Label& label, const UiRect& rect, const Outline* outline, OverlayPainter& painter) {
+    const ScreenRect bounds = ScreenRectOf(rect);
+    const LocalRect local = rect.Rect();
+    // Canvas units to pixels, from how tall the rectangle shows (any camera, any scale).
+    const float height =
+        RectLocalToScreen(rect, {local.min.x, local.Max().y}).y - RectLocalToScreen(rect, local.min).y;
+    const float scale = local.size.y > 0.0f ? std::fabs(height) / local.size.y : 1.0f;
+    const float size = label.fontSize * scale;
+    if (size <= 0.0f) return;
+    const int column = static_cast<int>(label.alignment) % 3;  // 0 left, 1 centre, 2 right
+    const int row = static_cast<int>(label.alignment) / 3;     // 0 top, 1 middle, 2 bottom
+
+    std::vector<std::string_view> lines;
+    std::string_view rest = label.text;
+    for (std::size_t end; (end = rest.find('\n')) != std::string_view::npos; rest.remove_prefix(end + 1))
+        lines.push_back(rest.substr(0, end));
+    lines.push_back(rest);
+
+    const float step = size * kLineSpacing;
+    const float block = step * static_cast<float>(lines.size());
+    float top = bounds.max.y;  // top of the first line's box
+    if (row == 1) top = (bounds.min.y + bounds.max.y + block) * 0.5f;
+    if (row == 2) top = bounds.min.y + block;
+    OverlayText text;
+    text.size = size;
+    text.bold = Bold(label.font);
+    text.align = column == 0 ? TextAlign::Left : column == 1 ? TextAlign::Center : TextAlign::Right;
+    const float x = column == 0   ? bounds.min.x
+                    : column == 1 ? (bounds.min.x + bounds.max.x) * 0.5f
+                                  : bounds.max.x;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].empty()) continue;
+        text.text = lines[i];
+        const glm::vec2 at(x, top - step * (static_cast<float>(i) + 0.5f));
+        if (outline && outline->IsActiveAndEnabled() && outline->color.w > 0.0f) {
+            text.color = outline->color;
+            text.color.w *= label.color.w;
+            const glm::vec2 d = outline->distance * scale;
+            for (glm::vec2 shift : {d, glm::vec2(-d.x, d.y), glm::vec2(d.x, -d.y), -d}) {
+                text.position = at + shift;
+                painter.Text(text);
+            }
+        }
+        text.color = label.color;
+        text.position = at;
+        painter.Text(text);
+    }
+}
+
+}  // namespace
+
+void CanvasPass::Paint(OverlayPainter& painter) {
+    UiSystem* ui = m_runtime.FindService<UiSystem>();
+    if (!ui) return;
+    // The interface pass syncs in the render phase too, but it may come after the backend: sync here
+    // so the picture never shows last frame's layout.
+    ui->SyncLayout();
+    m_order.assign(ui->Canvases().begin(), ui->Canvases().end());
+    std::stable_sort(m_order.begin(), m_order.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+    for (const Canvas* canvas : m_order) {
+        if (canvas->IsActiveAndEnabled()) PaintObject(canvas->Owner(), painter);
+    }
+}
+
+void CanvasPass::PaintObject(const GameObject& object, OverlayPainter& painter) {
+    if (!object.ActiveInHierarchy() || object.IsDestroying()) return;
+    const UiRect* rect = object.GetComponent<UiRect>();
+    const ClipMask* mask = object.GetComponent<ClipMask>();
+    const bool clips = mask && mask->IsActiveAndEnabled() && mask->Clips();
+    if (clips) {
+        const ScreenRect r = ScreenRectOf(*rect);
+        painter.PushClip(r.min, r.max);
+    }
+    if (rect) {
+        const Outline* outline = object.GetComponent<Outline>();
+        for (const auto& component : object.Components()) {
+            const auto* visual = dynamic_cast<const UiVisual*>(component.get());
+            if (!visual || !visual->IsActiveAndEnabled() || visual->IsDestroying() || visual->color.w <= 0.0f)
+                continue;
+            if (const auto* image = dynamic_cast<const UiImage*>(visual)) {
+                PaintImage(*image, *rect, painter);
+            } else if (const auto* label = dynamic_cast<const Label*>(visual);
+                       label && !label->text.empty()) {
+                PaintLabel(*label, *rect, outline, painter);
+            }
+        }
+    }
+    for (const auto& child : object.Children())
+        PaintObject(*child, painter);
+    if (clips) painter.PopClip();
+}
+
+}  // namespace engine
