@@ -12,8 +12,8 @@
 #include <fstream>
 #include <string>
 
-#include <nlohmann/json.hpp>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/Runtime.h"
 #include "engine/core/Language.h"
@@ -70,12 +70,18 @@ private:
         const float length = kRopeOffset + kRopeSpacing * (static_cast<float>(ropes) - 0.5f);
         json spline = {{"type", "Spline"}, {"points", {{x, 0, z0}, {x, 0, z0 + length}}}};
         json input = {{"type", "PathInput"}, {"spline", path}};
-        json tube = {{"type", "TubeMesh"}, {"radius", 0.45}, {"sides", 10}, {"pieceLength", 10}, {"ringSpacing", 1},
-                     {"material", "Materials/pipe"}};
-        json pipe = {{"type", "Pipe"}, {"cgo", path + "/ropes"}, {"spline", path}, {"SplinePath", path},
+        json tube = {{"type", "TubeMesh"}, {"radius", 0.45},   {"sides", 10},
+                     {"pieceLength", 10},  {"ringSpacing", 1}, {"material", "Materials/pipe"}};
+        json pipe = {{"type", "Pipe"},
+                     {"cgo", path + "/ropes"},
+                     {"spline", path},
+                     {"SplinePath", path},
                      {"colorList", {{0, ropes - 1, 0}}}};
-        json creator = {{"type", "ObjectCreator"}, {"input", path}, {"template", "Prefab/Rope/rope"},
-                        {"spacing", kRopeSpacing}, {"offset", kRopeOffset}};
+        json creator = {{"type", "ObjectCreator"},
+                        {"input", path},
+                        {"template", "Prefab/Rope/rope"},
+                        {"spacing", kRopeSpacing},
+                        {"offset", kRopeOffset}};
         return {{"name", name},
                 {"components", json::array({spline, input, tube, pipe})},
                 {"children", json::array({json{{"name", "ropes"}, {"components", json::array({creator})}}})}};
@@ -119,8 +125,10 @@ void RideFrame(benchmark::State& state) {
             state.SkipWithError("the start-up scene could not be opened");
             return;
         }
-        for (int i = 0; i < kSettleFrames; ++i) runtime.Frame();
-        for (auto _ : state) runtime.Frame();
+        for (int i = 0; i < kSettleFrames; ++i)
+            runtime.Frame();
+        for (auto _ : state)
+            runtime.Frame();
         const Peaple* runner = Peaple::peaple.Get();
         if (!runner || !runner->IsStart || runner->IsDead) state.SkipWithError("the runner was not riding");
         state.counters["ropes"] = ropes;
@@ -151,6 +159,8 @@ void BarePhysicsFrame(benchmark::State& state) {
     box.SetCenter({0.0f, 1.4f, 0.0f});
     box.SetSize({0.8f, 1.8f, 1.2f});
     float z = 0.0f;
+    for (int i = 0; i < kSettleFrames; ++i)
+        runtime.Frame();
     for (auto _ : state) {
         z += kRunnerSpeed * static_cast<float>(engine::kFixedStep);
         runner.GetTransform().SetPosition({kRowOffset, 0.0f, z});
@@ -159,7 +169,8 @@ void BarePhysicsFrame(benchmark::State& state) {
     state.counters["ropes"] = ropes;
 }
 
-BENCHMARK(RideFrame)->ArgName("ropes")->Arg(1000)->Arg(10000)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RideFrame)->ArgName("ropes")->Arg(1000)->Arg(10000)->Iterations(kFrames)->Unit(
+    benchmark::kMicrosecond);
 BENCHMARK(BarePhysicsFrame)
     ->ArgName("ropes")
     ->Arg(1000)

@@ -14,7 +14,8 @@ bool ParseScreen(const std::string& text, glm::ivec2& out) {
     int h = 0;
     char x = 0;
     char extra = 0;
-    if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X')) return false;
+    if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X'))
+        return false;
     if (w < 16 || h < 16 || w > 8192 || h > 8192) return false;
     out = {w, h};
     return true;
@@ -38,7 +39,8 @@ int main(int argc, char** argv) {
     std::string trace;
 
     app.add_flag("--headless", headless, "Run without a window, with the fixed time step");
-    auto* framesOpt = app.add_option("--frames", frames, "Frames to run headless, then exit")->check(CLI::PositiveNumber);
+    auto* framesOpt =
+        app.add_option("--frames", frames, "Frames to run headless, then exit")->check(CLI::PositiveNumber);
     app.add_option("--taps", taps, "Taps file: scripted input for a headless run")->check(CLI::ExistingFile);
     app.add_option("--seed", options.seed, "Seed of the random numbers");
     app.add_option("--screen", screen, "Screen size WxH (default 1080x1920)");
@@ -46,13 +48,17 @@ int main(int argc, char** argv) {
     app.add_option("--assets", assets, "Assets folder")->check(CLI::ExistingDirectory);
     app.add_option("--trace", trace, "Write the trace (JSON lines) to this file");
     app.add_flag("--log", options.log, "Keep the game's log on (it switches it off at start-up)");
-    app.add_flag("--check-content", checkContent, "Load every template, scene and asset; report every problem");
+    app.add_flag("--check-content", checkContent,
+                 "Load every template, scene and asset; report every problem");
     app.add_flag("--autoplay", options.autoplay, "Let the bot play (it taps like a player)");
-    app.add_flag("--until-result", options.untilResult, "End the run in the frame the result screen is asked for");
+    app.add_flag("--until-result", options.untilResult,
+                 "End the run in the frame the result screen is asked for");
     std::int32_t level = 0;
-    auto* levelOpt = app.add_option("--level", level, "Play this level number (1001 is the first) without touching the save");
+    auto* levelOpt = app.add_option("--level", level,
+                                    "Play this level number (1001 is the first) without touching the save");
     std::vector<std::string> plot;
-    app.add_option("--plot-level", plot, "Draw level N from above into FILE.png (with --autoplay: ridden first)")
+    app.add_option("--plot-level", plot,
+                   "Draw level N from above into FILE.png (with --autoplay: ridden first)")
         ->expected(2)
         ->type_name("N FILE");
 
@@ -82,7 +88,8 @@ int main(int argc, char** argv) {
         std::int32_t n = 0;
         char extra = 0;
         if (std::sscanf(plot[0].c_str(), "%d%c", &n, &extra) != 1 || !IsLevelNumber(n)) {
-            std::fprintf(stderr, "pipeskate: --plot-level: no level \"%s\" in the level table\n", plot[0].c_str());
+            std::fprintf(stderr, "pipeskate: --plot-level: no level \"%s\" in the level table\n",
+                         plot[0].c_str());
             return 2;
         }
         options.plotLevel = n;
@@ -96,7 +103,8 @@ int main(int argc, char** argv) {
     if (*framesOpt) options.frames = frames;
 
     if (!headless && !options.plotLevel) {
-        std::fprintf(stderr, "pipeskate: this build has no game window yet; the bot rides a level headless instead\n");
+        std::fprintf(
+            stderr, "pipeskate: this build has no game window yet; the bot rides a level headless instead\n");
         options.autoplay = true;
         if (!options.frames) options.untilResult = true;
     }

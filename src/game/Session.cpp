@@ -170,7 +170,8 @@ public:
             return 1;
         }
         const glm::ivec2 size = m_plot->Size();
-        std::fprintf(stderr, "pipeskate: plotted level %d to %s (%dx%d)\n", level, file.c_str(), size.x, size.y);
+        std::fprintf(stderr, "pipeskate: plotted level %d to %s (%dx%d)\n", level, file.c_str(), size.x,
+                     size.y);
         return 0;
     }
 
@@ -183,18 +184,22 @@ private:
 }  // namespace
 
 std::filesystem::path DefaultSaveDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "pipeskate";
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::filesystem::path(xdg) / "pipeskate";
     if (const char* home = std::getenv("HOME"); home && *home) {
         return std::filesystem::path(home) / ".local" / "share" / "pipeskate";
     }
     return std::filesystem::current_path() / "pipeskate-save";
 }
 
-bool IsLevelNumber(std::int32_t level) { return LevelTemplate::Tem(level) != nullptr; }
+bool IsLevelNumber(std::int32_t level) {
+    return LevelTemplate::Tem(level) != nullptr;
+}
 
 int RunHeadless(const SessionOptions& options) {
     if (!std::filesystem::is_directory(options.assets)) {
-        std::fprintf(stderr, "pipeskate: assets folder %s not found (use --assets DIR)\n", options.assets.c_str());
+        std::fprintf(stderr, "pipeskate: assets folder %s not found (use --assets DIR)\n",
+                     options.assets.c_str());
         return 2;
     }
     engine::RuntimeConfig config;
@@ -280,7 +285,8 @@ int CheckContent(const std::filesystem::path& assets) {
     RegisterGameComponents(runtime.Registry());
     engine::World scratch;
     std::vector<std::string> problems = runtime.GetContent().CheckAll(scratch);
-    for (const std::string& p : problems) std::fprintf(stderr, "%s\n", p.c_str());
+    for (const std::string& p : problems)
+        std::fprintf(stderr, "%s\n", p.c_str());
     if (problems.empty()) {
         std::printf("content ok: %s\n", assets.c_str());
         return 0;

@@ -117,3 +117,24 @@ TEST(HeadlessRun, ShippedContentChecksClean) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HeadlessRun, StartPressPlaysTheButtonSoundOverTheMusic) {
+    test::TempDir dir;
+    std::filesystem::path taps = dir.Write("taps.txt", "5 tap\n");
+    std::filesystem::path trace = dir.Path() / "trace.jsonl";
+    ProgramRun run = RunGame("--headless --frames 30 --save-dir " + dir.Path().string() + " --taps " + taps.string() +
+                             " --trace " + trace.string());
+    ASSERT_EQ(run.status, 0);
+    int music = 0;
+    int buttons = 0;
+    for (const auto& line : ReadLines(trace)) {
+        if (line["event"] == "music" && line["name"] == "bg" && line["action"] == "play") ++music;
+        if (line["event"] == "sound" && line["key"] == "Common:button" && line["id"].get<int>() > 0) ++buttons;
+    }
+    EXPECT_EQ(music, 1);
+    EXPECT_EQ(buttons, 1);
+}
+
+}  // namespace

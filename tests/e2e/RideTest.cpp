@@ -43,7 +43,8 @@ ProgramRun Ride(const test::TempDir& dir, const std::string& args) {
     if (!pipe) return run;
     std::string out;
     char buffer[4096];
-    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+        out.append(buffer, n);
     const int raw = pclose(pipe);
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     if (run.status == 0) run.summary = nlohmann::json::parse(out);
@@ -138,11 +139,11 @@ TEST_P(BotRide, RidesTheLevelToItsEnd) {
     const long end = deaths[0]["frame"].get<long>();
     EXPECT_GE(end - start, 40 * kFps);
     EXPECT_LE(end - start, 90 * kFps);
-    if (EventsNamed(run, "fever_start").empty()) {
-        const long fever = FeverFrame(run);
-        EXPECT_GT(fever, start) << "the gauge never fills";
-        EXPECT_LT(fever, end - 10 * kFps);
-    }
+    // The HUD's own fever if it has one, else the gauge worked out from the passes.
+    std::vector<nlohmann::json> fevers = EventsNamed(run, "fever_start");
+    const long fever = fevers.empty() ? FeverFrame(run) : fevers[0]["frame"].get<long>();
+    EXPECT_GT(fever, start) << "the gauge never fills";
+    EXPECT_LT(fever, end - 10 * kFps);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, BotRide, ::testing::Values(LevelCase{1001, 1}, LevelCase{1002, 2}),
@@ -166,8 +167,11 @@ std::pair<int, int> PngSize(const std::filesystem::path& file) {
     unsigned char head[24] = {};
     in.read(reinterpret_cast<char*>(head), sizeof head);
     const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (!in || !std::equal(signature, signature + 8, head) || std::string(head + 12, head + 16) != "IHDR") return {0, 0};
-    auto be32 = [&](int at) { return (head[at] << 24) | (head[at + 1] << 16) | (head[at + 2] << 8) | head[at + 3]; };
+    if (!in || !std::equal(signature, signature + 8, head) || std::string(head + 12, head + 16) != "IHDR")
+        return {0, 0};
+    auto be32 = [&](int at) {
+        return (head[at] << 24) | (head[at + 1] << 16) | (head[at + 2] << 8) | head[at + 3];
+    };
     return {be32(16), be32(20)};
 }
 
@@ -188,8 +192,9 @@ TEST(Ride, PlotLevelWritesAPngEightHundredPixelsWide) {
 TEST(Ride, BadRideFlagsExitWithStatusTwo) {
     test::TempDir dir;
     const std::string save = " --save-dir " + dir.Path().string();
-    for (const std::string& args : {std::string("--headless --level 1003"), std::string("--headless --level first"),
-                                    std::string("--plot-level 999 x.png"), std::string("--plot-level 1001")}) {
+    for (const std::string& args :
+         {std::string("--headless --level 1003"), std::string("--headless --level first"),
+          std::string("--plot-level 999 x.png"), std::string("--plot-level 1001")}) {
         SCOPED_TRACE(args);
         EXPECT_EQ(StatusOf(args + save), 2);
     }

@@ -8,6 +8,10 @@
 // window is minimised frames still run (the game hears it paused) but nothing is drawn, and the loop
 // sleeps between them instead of spinning. The loop ends when the world asks to quit, the window is
 // closed, or a frame limit is reached.
+//
+// Make the loop before the first scene is opened: its input feed then runs right after the runtime's
+// own input phase and before systems that read the frame's presses (the interface pass, made with the
+// first canvas), which would otherwise miss them.
 #pragma once
 
 #include <cstdint>

@@ -62,7 +62,9 @@ int Slot(MaterialManager::ColorType color) {
     return c >= -1 && c < kColourSlots - 1 ? c + 1 : 0;
 }
 
-MaterialManager::ColorType ColourOf(int slot) { return static_cast<MaterialManager::ColorType>(slot - 1); }
+MaterialManager::ColorType ColourOf(int slot) {
+    return static_cast<MaterialManager::ColorType>(slot - 1);
+}
 
 // The world centre of an object's first collider, or its origin without one.
 glm::vec3 Centre(const engine::GameObject& object) {
@@ -77,7 +79,8 @@ float HalfExtent(const engine::GameObject& object, glm::vec3 direction) {
     const glm::vec3 scale = glm::abs(t.LossyScale());
     if (const auto* box = object.GetComponent<engine::BoxCollider>()) {
         const glm::vec3 half = box->Size() * scale * 0.5f;
-        return std::abs(glm::dot(t.Right(), direction)) * half.x + std::abs(glm::dot(t.Up(), direction)) * half.y +
+        return std::abs(glm::dot(t.Right(), direction)) * half.x +
+               std::abs(glm::dot(t.Up(), direction)) * half.y +
                std::abs(glm::dot(t.Forward(), direction)) * half.z;
     }
     if (const auto* sphere = object.GetComponent<engine::SphereCollider>()) {
@@ -89,15 +92,16 @@ float HalfExtent(const engine::GameObject& object, glm::vec3 direction) {
 // Where an object stands against a pipe at its nearest point: its half extent along the pipe, and
 // whether it reaches the runner riding there (its side extent overlaps the runner's, above or below
 // it: a diamond hangs over the pipe, a gear's blade stands on it).
-struct Reach {
+struct Footprint {
     bool onPipe = false;
     float halfAlong = 0.0f;
 };
 
-Reach ReachOf(const engine::GameObject& object, glm::vec3 centre, const engine::SplineFrame& at) {
+Footprint FootprintOn(const engine::GameObject& object, glm::vec3 centre, const engine::SplineFrame& at) {
     const glm::vec3 side = glm::normalize(glm::cross(at.up, at.direction));
     const float off = std::abs(glm::dot(centre - at.position, side));
-    return {off <= HalfExtent(object, side) + kRunnerHalfWidth + kSideMargin, HalfExtent(object, at.direction)};
+    return {off <= HalfExtent(object, side) + kRunnerHalfWidth + kSideMargin,
+            HalfExtent(object, at.direction)};
 }
 
 }  // namespace
@@ -245,7 +249,7 @@ void AutoPlayer::Planner::Build(Map& map) {
             const CoursePipe& cp = m_pipes[p];
             if (!cp.spline || cp.length <= 0.0f) continue;
             const engine::SplineFrame f = cp.spline->NearestFrame(centre);
-            const Reach r = ReachOf(object, centre, f);
+            const Footprint r = FootprintOn(object, centre, f);
             if (r.onPipe) add(static_cast<int>(p), f.distance, r.halfAlong);
         }
     };
@@ -261,7 +265,8 @@ void AutoPlayer::Planner::Build(Map& map) {
         const int piece = static_cast<int>(m_pieces.size()) - 1;
         return [this, kind, piece](int p, float along, float half) {
             // Kept at the place where the runner's front meets the piece.
-            m_pipes[static_cast<std::size_t>(p)].events.push_back({kind, along - half - kRunnerHalfLength, piece});
+            m_pipes[static_cast<std::size_t>(p)].events.push_back(
+                {kind, along - half - kRunnerHalfLength, piece});
         };
     };
     for (Door* door : root.GetComponentsInChildren<Door>()) {
@@ -282,7 +287,8 @@ void AutoPlayer::Planner::Build(Map& map) {
             piece.landPipe = spring->spline ? PipeOf(spring->spline.Get()) : -1;
             if (piece.landPipe >= 0) {
                 const engine::Spline& s = *m_pipes[static_cast<std::size_t>(piece.landPipe)].spline;
-                piece.landAlong = s.PercentToDistance(s.NearestPercent(spring->Target->GetTransform().Position()));
+                piece.landAlong =
+                    s.PercentToDistance(s.NearestPercent(spring->Target->GetTransform().Position()));
             }
         }
         m_pieces.push_back(piece);
@@ -307,7 +313,7 @@ void AutoPlayer::Planner::Build(Map& map) {
                 const CoursePipe& cp = m_pipes[p];
                 if (!cp.spline || cp.length <= 0.0f) continue;
                 const engine::SplineFrame f = cp.spline->NearestFrame(spot);
-                const Reach r = ReachOf(train->Owner(), spot, f);
+                const Footprint r = FootprintOn(train->Owner(), spot, f);
                 if (!r.onPipe) continue;
                 track.reach = std::max(track.reach, r.halfAlong + kRunnerHalfLength + kHazardMargin);
                 track.spots.push_back({d, static_cast<int>(p), f.distance});
@@ -326,7 +332,8 @@ int AutoPlayer::Planner::PipeOf(const engine::Spline* spline) const {
 }
 
 void AutoPlayer::Planner::PlaceTrains() {
-    for (CoursePipe& cp : m_pipes) cp.trains.clear();
+    for (CoursePipe& cp : m_pipes)
+        cp.trains.clear();
     for (const TrainTrack& track : m_trains) {
         const Train* train = track.train.Get();
         const engine::PathFollower* follower = track.follower.Get();
@@ -343,7 +350,8 @@ void AutoPlayer::Planner::PlaceTrains() {
     }
     for (CoursePipe& cp : m_pipes) {
         // Neighbouring spots overlap: merged, the stretch a train sweeps is one span.
-        std::sort(cp.trains.begin(), cp.trains.end(), [](const Span& a, const Span& b) { return a.from < b.from; });
+        std::sort(cp.trains.begin(), cp.trains.end(),
+                  [](const Span& a, const Span& b) { return a.from < b.from; });
         std::vector<Span> merged;
         for (const Span& s : cp.trains) {
             if (!merged.empty() && s.from <= merged.back().to) {
@@ -442,15 +450,16 @@ float AutoPlayer::Planner::Tap(int p, float d, glm::vec3 at, bool right, int slo
     const float hop = d + Peaple::jumpGap;
     if (hop > cp.length) return kNoOption;
     if (Blocked(cp, d, hop, true, &blockedAt)) return EndValue(p, blockedAt);
-    return -kTapCost + Ropes(p, d, d + kTakeOff, slot) + Ropes(p, hop - kTouchDown, hop, slot) + Landing(p, hop, slot);
+    return -kTapCost + Ropes(p, d, d + kTakeOff, slot) + Ropes(p, hop - kTouchDown, hop, slot) +
+           Landing(p, hop, slot);
 }
 
 float AutoPlayer::Planner::Ropes(int p, float from, float to, int slot) {
-    Step step;
-    step.slot = slot;
     Marks(p, from, to, false);
-    for (const Mark& mark : m_marks) step.score += RopeValue(p, mark, step.slot);
-    return step.score;
+    float score = 0.0f;
+    for (const Mark& mark : m_marks)
+        score += RopeValue(p, mark, slot);
+    return score;
 }
 
 float AutoPlayer::Planner::RopeValue(int p, const Mark& mark, int slot) const {
@@ -505,7 +514,8 @@ AutoPlayer::Planner::Step AutoPlayer::Planner::Ride(int p, float from, float to,
         const Piece& piece = m_pieces[static_cast<std::size_t>(event.piece)];
         switch (event.kind) {
             case EventKind::Door:
-                if (const Door* door = piece.door.Get(); door && !door->IsTrigger) step.slot = Slot(door->colorType);
+                if (const Door* door = piece.door.Get(); door && !door->IsTrigger)
+                    step.slot = Slot(door->colorType);
                 break;
             case EventKind::Diamond:
                 if (const Diamond* diamond = piece.diamond.Get();
@@ -514,13 +524,13 @@ AutoPlayer::Planner::Step AutoPlayer::Planner::Ride(int p, float from, float to,
                 }
                 break;
             case EventKind::Spring:
-                if (const Spring* spring = piece.spring.Get(); spring && !spring->IsTrigger && spring->Target) {
+                if (const Spring* spring = piece.spring.Get();
+                    spring && !spring->IsTrigger && spring->Target) {
                     step.outcome = Outcome::Launch;
                     step.pipe = piece.landPipe >= 0 ? piece.landPipe : p;
-                    step.at = piece.landPipe >= 0
-                                  ? piece.landAlong
-                                  : cp.spline->PercentToDistance(
-                                        cp.spline->NearestPercent(spring->Target->GetTransform().Position()));
+                    step.at = piece.landPipe >= 0 ? piece.landAlong
+                                                  : cp.spline->PercentToDistance(cp.spline->NearestPercent(
+                                                        spring->Target->GetTransform().Position()));
                     return step;
                 }
                 break;
@@ -537,7 +547,8 @@ AutoPlayer::Planner::Step AutoPlayer::Planner::Ride(int p, float from, float to,
 }
 
 float AutoPlayer::Planner::EndValue(int p, float at) const {
-    // How far ahead, not how far away: the rows lie side by side, and a tap that only swaps rows gains nothing.
+    // How far ahead, not how far away: the rows lie side by side, and a tap that only swaps rows gains
+    // nothing.
     return kEnd + kLaterEnd * glm::dot(PointAt(p, at) - m_eye, m_heading);
 }
 
@@ -592,7 +603,9 @@ AutoPlayer::AutoPlayer(engine::Runtime& runtime)
     m_runtime.GetWorld().AddSystem(engine::Phase::Input, *this);
 }
 
-AutoPlayer::~AutoPlayer() { m_runtime.GetWorld().RemoveSystem(*this); }
+AutoPlayer::~AutoPlayer() {
+    m_runtime.GetWorld().RemoveSystem(*this);
+}
 
 void AutoPlayer::Press() {
     const glm::ivec2 screen = m_runtime.ScreenSize();

@@ -52,7 +52,7 @@ private:
     std::unique_ptr<Planner> m_planner;
     bool m_holding = false;
     int m_presses = 0;
-    int m_waited = 0;                // frames the current unstarted runner has stood ready
+    int m_waited = 0;                    // frames the current unstarted runner has stood ready
     const void* m_waitingFor = nullptr;  // that runner (only compared, never followed)
 
     /// Presses (this frame) or releases (next frame) at the centre of the screen.

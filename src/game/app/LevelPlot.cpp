@@ -75,7 +75,9 @@ constexpr float kRopeLength = 1.4f;
 constexpr float kRopeWidth = 0.3f;
 constexpr float kSampleSpacing = 1.0f;  // world units between the points of a drawn curve
 
-glm::vec3 Flat(glm::vec3 v) { return {v.x, 0.0f, v.z}; }
+glm::vec3 Flat(glm::vec3 v) {
+    return {v.x, 0.0f, v.z};
+}
 
 }  // namespace
 
@@ -96,39 +98,51 @@ public:
     void ResetClip() { SetClip({0, 0}, {m_width, m_height}); }
 
     void FillRect(glm::vec2 min, glm::vec2 max, Rgba c) {
-        Cover(min, max, [&](glm::vec2 p) {
-            return std::clamp(std::min({p.x - min.x + 0.5f, max.x - p.x + 0.5f, p.y - min.y + 0.5f,
-                                        max.y - p.y + 0.5f}),
-                              0.0f, 1.0f);
-        }, c);
+        Cover(
+            min, max,
+            [&](glm::vec2 p) {
+                return std::clamp(std::min({p.x - min.x + 0.5f, max.x - p.x + 0.5f, p.y - min.y + 0.5f,
+                                            max.y - p.y + 0.5f}),
+                                  0.0f, 1.0f);
+            },
+            c);
     }
 
     void Disc(glm::vec2 centre, float radius, Rgba c) {
-        Cover(centre - radius, centre + radius,
-              [&](glm::vec2 p) { return std::clamp(radius + 0.5f - glm::distance(p, centre), 0.0f, 1.0f); }, c);
+        Cover(
+            centre - radius, centre + radius,
+            [&](glm::vec2 p) { return std::clamp(radius + 0.5f - glm::distance(p, centre), 0.0f, 1.0f); }, c);
     }
 
     void Ring(glm::vec2 centre, float radius, float width, Rgba c) {
-        Cover(centre - radius - width, centre + radius + width, [&](glm::vec2 p) {
-            return std::clamp(width * 0.5f + 0.5f - std::abs(glm::distance(p, centre) - radius), 0.0f, 1.0f);
-        }, c);
+        Cover(
+            centre - radius - width, centre + radius + width,
+            [&](glm::vec2 p) {
+                return std::clamp(width * 0.5f + 0.5f - std::abs(glm::distance(p, centre) - radius), 0.0f,
+                                  1.0f);
+            },
+            c);
     }
 
     void Line(glm::vec2 a, glm::vec2 b, float width, Rgba c) {
         const float half = width * 0.5f;
-        Cover(glm::min(a, b) - half - 1.0f, glm::max(a, b) + half + 1.0f, [&](glm::vec2 p) {
-            const glm::vec2 ab = b - a;
-            const float len2 = glm::dot(ab, ab);
-            const float u = len2 > 0.0f ? std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
-            return std::clamp(half + 0.5f - glm::distance(p, a + ab * u), 0.0f, 1.0f);
-        }, c);
+        Cover(
+            glm::min(a, b) - half - 1.0f, glm::max(a, b) + half + 1.0f,
+            [&](glm::vec2 p) {
+                const glm::vec2 ab = b - a;
+                const float len2 = glm::dot(ab, ab);
+                const float u = len2 > 0.0f ? std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+                return std::clamp(half + 0.5f - glm::distance(p, a + ab * u), 0.0f, 1.0f);
+            },
+            c);
     }
 
     void DashedLine(glm::vec2 a, glm::vec2 b, float width, float dash, Rgba c) {
         const float len = glm::distance(a, b);
         if (len <= 0.0f) return;
         const glm::vec2 dir = (b - a) / len;
-        for (float s = 0.0f; s < len; s += 2.0f * dash) Line(a + dir * s, a + dir * std::min(s + dash, len), width, c);
+        for (float s = 0.0f; s < len; s += 2.0f * dash)
+            Line(a + dir * s, a + dir * std::min(s + dash, len), width, c);
     }
 
     /// A convex polygon, corners in either turning order.
@@ -146,17 +160,20 @@ public:
             turn += e.x * f.y - e.y * f.x;
         }
         const float sign = turn >= 0.0f ? 1.0f : -1.0f;
-        Cover(lo - 1.0f, hi + 1.0f, [&](glm::vec2 p) {
-            float inside = 1e9f;
-            for (std::size_t i = 0; i < corners.size(); ++i) {
-                const glm::vec2 a = corners[i];
-                const glm::vec2 e = corners[(i + 1) % corners.size()] - a;
-                const float len = glm::length(e);
-                if (len <= 0.0f) continue;
-                inside = std::min(inside, sign * (e.x * (p.y - a.y) - e.y * (p.x - a.x)) / len);
-            }
-            return std::clamp(inside + 0.5f, 0.0f, 1.0f);
-        }, c);
+        Cover(
+            lo - 1.0f, hi + 1.0f,
+            [&](glm::vec2 p) {
+                float inside = 1e9f;
+                for (std::size_t i = 0; i < corners.size(); ++i) {
+                    const glm::vec2 a = corners[i];
+                    const glm::vec2 e = corners[(i + 1) % corners.size()] - a;
+                    const float len = glm::length(e);
+                    if (len <= 0.0f) continue;
+                    inside = std::min(inside, sign * (e.x * (p.y - a.y) - e.y * (p.x - a.x)) / len);
+                }
+                return std::clamp(inside + 0.5f, 0.0f, 1.0f);
+            },
+            c);
     }
 
     /// Text with its top-left corner at `at`, each font pixel `scale` pixels.
@@ -207,8 +224,8 @@ private:
                 std::uint8_t* px = &m_pixels[static_cast<std::size_t>((y * m_width + x) * 4)];
                 const std::uint8_t src[3] = {c.r, c.g, c.b};
                 for (int i = 0; i < 3; ++i) {
-                    px[i] = static_cast<std::uint8_t>(
-                        std::lround(static_cast<float>(px[i]) * (1.0f - alpha) + static_cast<float>(src[i]) * alpha));
+                    px[i] = static_cast<std::uint8_t>(std::lround(static_cast<float>(px[i]) * (1.0f - alpha) +
+                                                                  static_cast<float>(src[i]) * alpha));
                 }
                 px[3] = 255;
             }
@@ -273,10 +290,14 @@ LevelPlot LevelPlot::FromMap(const Map& map) {
         const auto* follower = train->Owner().GetComponent<engine::PathFollower>();
         if (follower && follower->GetSpline()) mark.line = Sample(*follower->GetSpline());
     }
-    for (const Door* door : root.GetComponentsInChildren<Door>()) add(Kind::Door, door->Owner()).color = static_cast<int>(door->colorType);
-    for (const Gear* gear : root.GetComponentsInChildren<Gear>()) add(Kind::Gear, gear->Owner());
-    for (const RotateGear* gear : root.GetComponentsInChildren<RotateGear>()) add(Kind::Decor, gear->Owner());
-    for (const SpeedChange* zone : root.GetComponentsInChildren<SpeedChange>()) add(Kind::SpeedZone, zone->Owner());
+    for (const Door* door : root.GetComponentsInChildren<Door>())
+        add(Kind::Door, door->Owner()).color = static_cast<int>(door->colorType);
+    for (const Gear* gear : root.GetComponentsInChildren<Gear>())
+        add(Kind::Gear, gear->Owner());
+    for (const RotateGear* gear : root.GetComponentsInChildren<RotateGear>())
+        add(Kind::Decor, gear->Owner());
+    for (const SpeedChange* zone : root.GetComponentsInChildren<SpeedChange>())
+        add(Kind::SpeedZone, zone->Owner());
     for (const Diamond* diamond : root.GetComponentsInChildren<Diamond>()) {
         if (diamond->Owner().ActiveInHierarchy()) add(Kind::Diamond, diamond->Owner());
     }
@@ -304,16 +325,19 @@ glm::vec2 LevelPlot::Frame::Map(glm::vec3 world) const {
 template <typename Visit>
 void LevelPlot::EachPoint(Visit&& visit) const {
     for (const PipeLine& pipe : m_pipes) {
-        for (glm::vec3 p : pipe.points) visit(p);
+        for (glm::vec3 p : pipe.points)
+            visit(p);
     }
     for (const PieceMark& piece : m_pieces) {
         // Scenery stands off the pipes; it is drawn where there is room, not given room.
         if (piece.kind == Kind::Decor) continue;
         visit(piece.at);
-        for (glm::vec3 p : piece.line) visit(p);
+        for (glm::vec3 p : piece.line)
+            visit(p);
         if (piece.hasTarget) visit(piece.target);
     }
-    for (glm::vec3 p : m_path) visit(p);
+    for (glm::vec3 p : m_path)
+        visit(p);
 }
 
 LevelPlot::Frame LevelPlot::MakeFrame() const {
@@ -352,7 +376,8 @@ LevelPlot::Frame LevelPlot::MakeFrame() const {
 LevelPlot::Layout LevelPlot::MakeLayout(const Frame& frame, int width) const {
     Layout l;
     l.scale = static_cast<float>(width - kMarginLeft - kMarginRight) / kStripLength;
-    const int count = std::max(1, static_cast<int>(std::ceil((frame.maxAlong - frame.minAlong) / kStripLength)));
+    const int count =
+        std::max(1, static_cast<int>(std::ceil((frame.maxAlong - frame.minAlong) / kStripLength)));
     l.strips.resize(static_cast<std::size_t>(count));
     std::vector<bool> seen(l.strips.size(), false);
     // Each strip is as tall as what it shows, with what reaches in from its neighbours' edges.
@@ -388,14 +413,17 @@ LevelPlot::Layout LevelPlot::MakeLayout(const Frame& frame, int width) const {
     return l;
 }
 
-glm::ivec2 LevelPlot::Size(int width) const { return MakeLayout(MakeFrame(), width).size; }
+glm::ivec2 LevelPlot::Size(int width) const {
+    return MakeLayout(MakeFrame(), width).size;
+}
 
 bool LevelPlot::WritePng(const std::filesystem::path& file, std::string* error, int width) const {
     const Frame frame = MakeFrame();
     const Layout layout = MakeLayout(frame, width);
     Canvas canvas(layout.size.x, layout.size.y);
     Draw(canvas, frame, layout);
-    if (!stbi_write_png(file.c_str(), canvas.Width(), canvas.Height(), 4, canvas.Pixels(), canvas.Width() * 4)) {
+    if (!stbi_write_png(file.c_str(), canvas.Width(), canvas.Height(), 4, canvas.Pixels(),
+                        canvas.Width() * 4)) {
         if (error) *error = "cannot write the plot to " + file.string();
         return false;
     }
@@ -418,14 +446,17 @@ struct Pose {
 
 void LevelPlot::Draw(Canvas& canvas, const Frame& frame, const Layout& layout) const {
     std::string title = m_title.empty() ? "level" : m_title;
-    title += "   " + std::to_string(m_pipes.size()) + " pipes, " + std::to_string(m_ropes.size()) + " ropes, " +
-             std::to_string(static_cast<int>(std::lround(frame.maxAlong - frame.minAlong))) + " units long";
+    title += "   " + std::to_string(m_pipes.size()) + " pipes, " + std::to_string(m_ropes.size()) +
+             " ropes, " + std::to_string(static_cast<int>(std::lround(frame.maxAlong - frame.minAlong))) +
+             " units long";
     canvas.Text({static_cast<float>(kMarginLeft), 10.0f}, title, kInk, 2.0f);
-    for (const Strip& strip : layout.strips) DrawStrip(canvas, frame, layout, strip);
+    for (const Strip& strip : layout.strips)
+        DrawStrip(canvas, frame, layout, strip);
     DrawLegend(canvas, layout);
 }
 
-void LevelPlot::DrawStrip(Canvas& canvas, const Frame& frame, const Layout& layout, const Strip& strip) const {
+void LevelPlot::DrawStrip(Canvas& canvas, const Frame& frame, const Layout& layout,
+                          const Strip& strip) const {
     const float start = strip.start;
     const int top = strip.top;
     const glm::ivec2 clipMin{kMarginLeft, top};
@@ -433,7 +464,8 @@ void LevelPlot::DrawStrip(Canvas& canvas, const Frame& frame, const Layout& layo
     canvas.ResetClip();
     canvas.FillRect(glm::vec2(clipMin) - 1.0f, glm::vec2(clipMax) + 1.0f, kFrameLine);
     canvas.FillRect(glm::vec2(clipMin), glm::vec2(clipMax), kStrip);
-    canvas.Text({4.0f, static_cast<float>(top) + 2.0f}, std::to_string(static_cast<int>(std::lround(start))), kFaint);
+    canvas.Text({4.0f, static_cast<float>(top) + 2.0f}, std::to_string(static_cast<int>(std::lround(start))),
+                kFaint);
     canvas.SetClip(clipMin, clipMax);
 
     const float scale = layout.scale;
@@ -475,9 +507,10 @@ void LevelPlot::DrawStrip(Canvas& canvas, const Frame& frame, const Layout& layo
     for (const RopeMark& rope : m_ropes) {
         if (!near(rope.at)) continue;
         const Pose p{px(rope.at), dir(rope.direction), scale};
-        const Rgba c = rope.color >= 0 && rope.color < 5 ? kColours[static_cast<std::size_t>(rope.color)] : kInk;
-        canvas.Line(p.at - p.Side() * (0.5f * kRopeLength * scale), p.at + p.Side() * (0.5f * kRopeLength * scale),
-                    std::max(1.5f, kRopeWidth * scale), c);
+        const Rgba c =
+            rope.color >= 0 && rope.color < 5 ? kColours[static_cast<std::size_t>(rope.color)] : kInk;
+        canvas.Line(p.at - p.Side() * (0.5f * kRopeLength * scale),
+                    p.at + p.Side() * (0.5f * kRopeLength * scale), std::max(1.5f, kRopeWidth * scale), c);
     }
     for (const PieceMark& piece : m_pieces) {
         if (piece.kind == Kind::Train) polyline(piece.line, 2.0f, kTrack, 4.0f);
@@ -524,17 +557,19 @@ void LevelPlot::DrawGlyph(Canvas& canvas, Kind kind, glm::vec2 at, glm::vec2 for
             break;
         }
         case Kind::Train:
-            canvas.Polygon({p.at - f * 2.5f - s * 0.8f, p.at + f * 2.5f - s * 0.8f, p.at + f * 2.5f + s * 0.8f,
-                            p.at - f * 2.5f + s * 0.8f},
+            canvas.Polygon({p.at - f * 2.5f - s * 0.8f, p.at + f * 2.5f - s * 0.8f,
+                            p.at + f * 2.5f + s * 0.8f, p.at - f * 2.5f + s * 0.8f},
                            kTrain);
             break;
         case Kind::Diamond:
             canvas.Polygon({p.at - f * 1.0f, p.at - s * 1.0f, p.at + f * 1.0f, p.at + s * 1.0f}, kInk);
-            canvas.Polygon({p.at - f * 0.75f, p.at - s * 0.75f, p.at + f * 0.75f, p.at + s * 0.75f}, kDiamond);
+            canvas.Polygon({p.at - f * 0.75f, p.at - s * 0.75f, p.at + f * 0.75f, p.at + s * 0.75f},
+                           kDiamond);
             break;
         case Kind::SpeedZone:
             for (float k : {-0.6f, 0.4f}) {
-                canvas.Polygon({p.at + f * k - s * 0.9f, p.at + f * (k + 0.7f), p.at + f * k + s * 0.9f}, kSpeed);
+                canvas.Polygon({p.at + f * k - s * 0.9f, p.at + f * (k + 0.7f), p.at + f * k + s * 0.9f},
+                               kSpeed);
             }
             break;
         case Kind::Spring:
@@ -549,7 +584,8 @@ void LevelPlot::DrawGlyph(Canvas& canvas, Kind kind, glm::vec2 at, glm::vec2 for
 
 void LevelPlot::DrawLegend(Canvas& canvas, const Layout& layout) const {
     const float unit = layout.scale;
-    const float columnWidth = static_cast<float>(canvas.Width() - kMarginLeft - kMarginRight) / kLegendColumns;
+    const float columnWidth =
+        static_cast<float>(canvas.Width() - kMarginLeft - kMarginRight) / kLegendColumns;
     int entry = 0;
     auto place = [&]() {
         const int row = entry / kLegendColumns;
@@ -558,7 +594,9 @@ void LevelPlot::DrawLegend(Canvas& canvas, const Layout& layout) const {
         return glm::vec2(static_cast<float>(kMarginLeft) + columnWidth * static_cast<float>(column) + 12.0f,
                          static_cast<float>(layout.legendTop + row * kLegendRow) + 10.0f);
     };
-    auto label = [&](glm::vec2 at, const std::string& text) { canvas.Text(at + glm::vec2(22.0f, -4.0f), text, kInk); };
+    auto label = [&](glm::vec2 at, const std::string& text) {
+        canvas.Text(at + glm::vec2(22.0f, -4.0f), text, kInk);
+    };
 
     glm::vec2 at = place();
     canvas.Line(at - glm::vec2(10.0f, 0.0f), at + glm::vec2(10.0f, 0.0f), kPipeWidth * unit, kPipe);
@@ -569,7 +607,8 @@ void LevelPlot::DrawLegend(Canvas& canvas, const Layout& layout) const {
         canvas.Line(tick - glm::vec2(0.0f, 5.0f), tick + glm::vec2(0.0f, 5.0f), 2.0f, kColours[c]);
     }
     std::string names = "ropes:";
-    for (const char* n : kColourNames) names += std::string(" ") + n;
+    for (const char* n : kColourNames)
+        names += std::string(" ") + n;
     label(at, names);
     at = place();
     DrawGlyph(canvas, Kind::Door, at, {1, 0}, unit, 1);

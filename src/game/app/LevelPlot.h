@@ -61,9 +61,9 @@ private:
         Kind kind = Kind::Gear;
         glm::vec3 at{0.0f};
         glm::vec3 direction{0.0f, 0.0f, 1.0f};
-        int color = -1;                  ///< doors
-        std::vector<glm::vec3> line;     ///< a train's track, a tube's path
-        glm::vec3 target{0.0f};          ///< a spring's landing
+        int color = -1;               ///< doors
+        std::vector<glm::vec3> line;  ///< a train's track, a tube's path
+        glm::vec3 target{0.0f};       ///< a spring's landing
         bool hasTarget = false;
     };
     /// The plot's frame: world positions to (along the long axis, to the right of it).

@@ -296,13 +296,15 @@ std::string Format(const std::string& text, const std::vector<std::string>& args
             continue;
         }
         const std::size_t close = text.find('}', i + 1);
-        const std::string_view inside =
-            close == std::string::npos ? std::string_view() : std::string_view(text).substr(i + 1, close - i - 1);
+        const std::string_view inside = close == std::string::npos
+                                            ? std::string_view()
+                                            : std::string_view(text).substr(i + 1, close - i - 1);
         const bool digits = !inside.empty() && inside.size() < 6 &&
                             inside.find_first_not_of("0123456789") == std::string_view::npos;
         const std::size_t index = digits ? std::stoul(std::string(inside)) : 0;
         if (!digits || index >= args.size()) {
-            engine::Log::Warning("text \"" + text + "\": placeholder without an argument at " + std::to_string(i));
+            engine::Log::Warning("text \"" + text + "\": placeholder without an argument at " +
+                                 std::to_string(i));
             out += c;
             continue;
         }

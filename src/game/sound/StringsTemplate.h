@@ -10,7 +10,8 @@
 
 class StringsTemplate : public TemplateTable<StringsTemplate> {
 public:
-    StringsTemplate(std::string rowKey, std::string rowText) : key(std::move(rowKey)), text(std::move(rowText)) {}
+    StringsTemplate(std::string rowKey, std::string rowText)
+        : key(std::move(rowKey)), text(std::move(rowText)) {}
 
     /// "@" and a number.
     std::string key;

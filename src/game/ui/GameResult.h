@@ -163,10 +163,9 @@ private:
     ViewChild m_nextbg{"nextbg"};
     ViewChild m_next{"next"};
     ViewChild m_effect{"effect"};
-    std::array<ViewChild, 7> m_particles{ViewChild("lahua3"),      ViewChild("shu"),
-                                         ViewChild("tui"),         ViewChild("sanjiao"),
-                                         ViewChild("Confetti_05"), ViewChild("Confetti_03"),
-                                         ViewChild("Confetti_04")};
+    std::array<ViewChild, 7> m_particles{
+        ViewChild("lahua3"),      ViewChild("shu"),         ViewChild("tui"),        ViewChild("sanjiao"),
+        ViewChild("Confetti_05"), ViewChild("Confetti_03"), ViewChild("Confetti_04")};
 
     ViewChild& Particle(Confetti which) { return m_particles[static_cast<std::size_t>(which)]; }
     engine::ParticleEmitter* Emitter(Confetti which) {

@@ -249,7 +249,9 @@ private:
     float m_feverAddSpeed = 0.0f;
     engine::Ref<Peaple> m_feverRunner;
 
-    engine::GameObject* ComboObject(int index) { return m_combos[static_cast<std::size_t>(index)].Object(*this); }
+    engine::GameObject* ComboObject(int index) {
+        return m_combos[static_cast<std::size_t>(index)].Object(*this);
+    }
     engine::Label* ComboText(int index) {
         return m_combos[static_cast<std::size_t>(index)].Part<engine::Label>(*this);
     }

@@ -237,7 +237,8 @@ glm::vec3 Api::GetWorldPosByUGUI(const engine::Camera* ui, glm::vec3 uiPos,
 }
 
 void Api::UIRefresh(engine::Transform& rectTransform) {
-    if (engine::UiRect* rect = rectTransform.Owner().GetComponent<engine::UiRect>()) engine::RebuildLayout(*rect);
+    if (engine::UiRect* rect = rectTransform.Owner().GetComponent<engine::UiRect>())
+        engine::RebuildLayout(*rect);
 }
 
 Api::Direction Api::GetHorizontalDirection(const engine::Transform& original, glm::vec3 target) {

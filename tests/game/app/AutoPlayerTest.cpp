@@ -30,7 +30,9 @@ struct PipeSpec {
     std::vector<std::pair<float, int>> colours = {{0.0f, kYellow}};
 };
 
-float RowX(char row) { return row == 'R' ? kRowOffset : -kRowOffset; }
+float RowX(char row) {
+    return row == 'R' ? kRowOffset : -kRowOffset;
+}
 
 json PipeNode(const PipeSpec& spec, int index) {
     const std::string name = std::string(1, spec.row) + std::to_string(index);
@@ -53,11 +55,20 @@ json PipeNode(const PipeSpec& spec, int index) {
     }
     json spline = {{"type", "Spline"}, {"points", {{x, 0, spec.z0}, {x, 0, spec.z1}}}};
     json input = {{"type", "PathInput"}, {"spline", path}};
-    json pipe = {{"type", "Pipe"}, {"cgo", path + "/ropes"}, {"spline", path}, {"SplinePath", path}, {"colorList", ranges}};
-    json creator = {{"type", "ObjectCreator"}, {"input", path}, {"template", "Prefab/Rope/rope"},
-                    {"spacing", kRopeSpacing}, {"offset", kRopeOffset}};
+    json pipe = {{"type", "Pipe"},
+                 {"cgo", path + "/ropes"},
+                 {"spline", path},
+                 {"SplinePath", path},
+                 {"colorList", ranges}};
+    json creator = {{"type", "ObjectCreator"},
+                    {"input", path},
+                    {"template", "Prefab/Rope/rope"},
+                    {"spacing", kRopeSpacing},
+                    {"offset", kRopeOffset}};
     json ropes = {{"name", "ropes"}, {"components", json::array({creator})}};
-    return {{"name", name}, {"components", json::array({spline, input, pipe})}, {"children", json::array({ropes})}};
+    return {{"name", name},
+            {"components", json::array({spline, input, pipe})},
+            {"children", json::array({ropes})}};
 }
 
 json MapJson(const std::vector<PipeSpec>& pipes, json pieces) {
@@ -68,7 +79,8 @@ json MapJson(const std::vector<PipeSpec>& pipes, json pieces) {
         row.push_back(PipeNode(p, static_cast<int>(row.size())));
     }
     json component = {{"type", "Map"}, {"leftPipe", "leftPipe"}, {"rightPipe", "rightPipe"}};
-    json rows = json::array({json{{"name", "rightPipe"}, {"children", right}}, json{{"name", "leftPipe"}, {"children", left}},
+    json rows = json::array({json{{"name", "rightPipe"}, {"children", right}},
+                             json{{"name", "leftPipe"}, {"children", left}},
                              json{{"name", "pieces"}, {"children", pieces}}});
     return {{"name", "map1"}, {"components", json::array({component})}, {"children", rows}};
 }
@@ -82,8 +94,9 @@ protected:
     // Plays the game with the bot on a copy of the real content whose first level is this map, until
     // the result screen is asked for (or a minute has gone by).
     void Ride(const json& map) {
-        std::filesystem::copy(test::RealAssets(), m_assets.Path(),
-                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy(
+            test::RealAssets(), m_assets.Path(),
+            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
         m_assets.Write("Prefab/Map/map1.json", map.dump());
         engine::RuntimeConfig config = DefaultConfig();
         config.assetsRoot = m_assets.Path();
@@ -91,7 +104,8 @@ protected:
         GameManger::StartLevelOverride = GameManger::kFirstLevelId;
         ASSERT_TRUE(Rt().OpenSceneNow("Startup"));
         AutoPlayer bot(Rt());
-        for (int frame = 0; frame < 60 * 60 && Named("result_screen").empty(); ++frame) Frames(1);
+        for (int frame = 0; frame < 60 * 60 && Named("result_screen").empty(); ++frame)
+            Frames(1);
         m_presses = bot.Presses();
     }
 
@@ -104,7 +118,8 @@ protected:
     }
     int Count(const std::string& name, const std::string& field, const json& value) {
         int n = 0;
-        for (const json& e : Named(name)) n += e.value(field, json()) == value ? 1 : 0;
+        for (const json& e : Named(name))
+            n += e.value(field, json()) == value ? 1 : 0;
         return n;
     }
     // How the ride ended: "cause row pipe".
@@ -112,7 +127,8 @@ protected:
         const std::vector<json> deaths = Named("death");
         if (deaths.size() != 1) return "no single end (" + std::to_string(deaths.size()) + ")";
         const json& d = deaths.front();
-        return d["cause"].get<std::string>() + " " + d["row"].get<std::string>() + " " + std::to_string(d["pipe"].get<int>());
+        return d["cause"].get<std::string>() + " " + d["row"].get<std::string>() + " " +
+               std::to_string(d["pipe"].get<int>());
     }
 
     test::TempDir m_assets;
@@ -157,8 +173,10 @@ TEST_F(AutoPlayerTest, RidesTheRowOfItsColour) {
 
 TEST_F(AutoPlayerTest, LetsASpringCarryItOverAGap) {
     json launch = {{"type", "Spring"}, {"Target", "pieces/target"}, {"spline", "rightPipe/R1"}};
-    json trigger = {{"type", "BoxCollider"}, {"trigger", true}, {"center", {0, 0.8, 0}}, {"size", {1.6, 1.0, 1.0}}};
-    json spring = {{"name", "spring"}, {"position", {RowX('R'), 0, 33}}, {"components", json::array({launch, trigger})}};
+    json trigger = {
+        {"type", "BoxCollider"}, {"trigger", true}, {"center", {0, 0.8, 0}}, {"size", {1.6, 1.0, 1.0}}};
+    json spring = {
+        {"name", "spring"}, {"position", {RowX('R'), 0, 33}}, {"components", json::array({launch, trigger})}};
     json target = {{"name", "target"}, {"position", {RowX('R'), 0, 58}}};
     Ride(MapJson({{'R', 0, 40}, {'R', 55, 90}}, json::array({spring, target})));
     EXPECT_EQ(Named("launch").size(), 1u);

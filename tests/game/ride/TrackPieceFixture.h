@@ -1,4 +1,4 @@
-// A small ride for the track pieces' tests: a bare runner, the stand-in HUD, the delayed-action
+// A small ride for the track pieces' tests: a bare runner, the HUD, the delayed-action
 // object and the trace, with a way to send a piece what its trigger volume would report.
 #pragma once
 
@@ -24,7 +24,7 @@ protected:
         o.GetTransform().SetPosition(at);
         return o.AddComponent<Peaple>();
     }
-    /// The stand-in HUD, which counts the ride's reports.
+    /// The HUD, which counts the ride's reports.
     void Hud() {
         if (!World().FindActive("Canvas")) Make("Canvas");
         ASSERT_NE(LevelUI::Create(), nullptr);

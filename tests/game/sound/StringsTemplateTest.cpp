@@ -14,12 +14,14 @@ namespace {
 
 class StringsTemplateTest : public test::RuntimeTest {
 protected:
-    StringsTemplateTest() {
-        engine::Log::SetSink([this](engine::LogLevel level, std::string_view text) {
-            if (level == engine::LogLevel::Warning) warnings.emplace_back(text);
-        });
+    std::vector<std::string> Warnings() const {
+        std::vector<std::string> lines;
+        for (const auto& line : log.Lines()) {
+            if (line.level == engine::LogLevel::Warning) lines.push_back(line.text);
+        }
+        return lines;
     }
-    std::vector<std::string> warnings;
+    engine::LogRecorder log;
 };
 
 TEST_F(StringsTemplateTest, HoldsTheSixTextsInTableOrder) {
@@ -27,7 +29,8 @@ TEST_F(StringsTemplateTest, HoldsTheSixTextsInTableOrder) {
         {"@1001", "TAP TO START"}, {"@1002", "FAILED"}, {"@1003", "REPLAY"},
         {"@1004", "VICTORY"},      {"@1005", "NEXT"},   {"@1006", "LEVEL"}};
     std::vector<std::pair<std::string, std::string>> rows;
-    for (const StringsTemplate* row : StringsTemplate::Lis()) rows.emplace_back(row->key, row->text);
+    for (const StringsTemplate* row : StringsTemplate::Lis())
+        rows.emplace_back(row->key, row->text);
     EXPECT_EQ(rows, expected);
 }
 
@@ -35,7 +38,7 @@ TEST_F(StringsTemplateTest, TheIntegerAndTextFormsLookUpTheSameTable) {
     EXPECT_EQ(Common::GetString(1001), "TAP TO START");
     EXPECT_EQ(Common::GetString("@1005"), "NEXT");
     EXPECT_EQ(Common::GetString(1006), Common::GetString("@1006"));
-    EXPECT_TRUE(warnings.empty());
+    EXPECT_TRUE(Warnings().empty());
 }
 
 TEST_F(StringsTemplateTest, FormatArguments) {
@@ -47,11 +50,8 @@ TEST_F(StringsTemplateTest, FormatArguments) {
     // The formatting is reached through a key, so run it on texts of the table and on the pieces.
     EXPECT_EQ(Common::GetString("@1006", {"7"}), "LEVEL") << "a text without placeholders stays";
     const std::vector<Case> cases = {
-        {"{0} {1}", {"a", "b"}, "a b"},
-        {"{1}{0}{1}", {"x", "y"}, "yxy"},
-        {"{{0}} {0}", {"v"}, "{0} v"},
-        {"{2}", {"only"}, "{2}"},
-        {"{x} {", {"a"}, "{x} {"},
+        {"{0} {1}", {"a", "b"}, "a b"}, {"{1}{0}{1}", {"x", "y"}, "yxy"}, {"{{0}} {0}", {"v"}, "{0} v"},
+        {"{2}", {"only"}, "{2}"},       {"{x} {", {"a"}, "{x} {"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -63,8 +63,8 @@ TEST_F(StringsTemplateTest, FormatArguments) {
 TEST_F(StringsTemplateTest, AKeyOutsideTheTableGivesTheKeyAndAWarning) {
     EXPECT_EQ(StringsTemplate::Tem("1001"), nullptr) << "the digits alone are no key";
     EXPECT_EQ(Common::GetString("1001"), "1001");
-    ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_NE(warnings[0].find("1001"), std::string::npos);
+    ASSERT_EQ(Warnings().size(), 1u);
+    EXPECT_NE(Warnings()[0].find("1001"), std::string::npos);
     EXPECT_EQ(Common::GetString(999), "@999");
 }
 

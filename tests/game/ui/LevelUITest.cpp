@@ -105,7 +105,8 @@ TEST_F(LevelUITest, EveryNamedChildHasItsKinds) {
 }
 
 TEST_F(LevelUITest, TheLevelLabelCountsFromTheFirstLevel) {
-    for (const auto& [level, text] : std::vector<std::pair<int, std::string>>{{1001, "LEVEL 1"}, {1012, "LEVEL 12"}}) {
+    for (const auto& [level, text] :
+         std::vector<std::pair<int, std::string>>{{1001, "LEVEL 1"}, {1012, "LEVEL 12"}}) {
         GameManger::LevelId = level;
         LevelUI& hud = Hud();
         EXPECT_EQ(hud.cclevel_Text()->text, text);
@@ -230,6 +231,7 @@ TEST_F(LevelUITest, FeverSpeedsTheRunnerUpForFiveRealSecondsAndTakesBackExactlyI
     Peaple& runner = Runner();
     LevelUI& hud = Hud();
     hud.feverValue = 300;
+    hud.UpdateFever();
     RightPasses(1);
     EXPECT_TRUE(runner.IsFever);
     EXPECT_FLOAT_EQ(runner.AddSpeed, 2.0f) << "a fifth of the base speed 10";
@@ -243,7 +245,7 @@ TEST_F(LevelUITest, FeverSpeedsTheRunnerUpForFiveRealSecondsAndTakesBackExactlyI
     EXPECT_EQ(hud.comboNumber, 2);
     EXPECT_GE(combo, 1);
 
-    runner.speed = 20.0f;  // the base changes meanwhile
+    runner.speed = 20.0f;        // the base changes meanwhile
     World().SetTimeScale(0.5f);  // the drain runs on real time
     Frames(FramesFor(2.5f));
     EXPECT_NEAR(MaskHeight(hud), hud.feverMaxHeight * 0.5f, hud.feverMaxHeight * 0.02f);
@@ -263,6 +265,7 @@ TEST_F(LevelUITest, AnEndedRideStopsTheDrainAndLeavesFeverOn) {
     Peaple& runner = Runner();
     LevelUI& hud = Hud();
     hud.feverValue = 300;
+    hud.UpdateFever();
     RightPasses(1);
     Frames(FramesFor(1.0f));
     LevelUI::StopFever();
@@ -277,6 +280,7 @@ TEST_F(LevelUITest, AHudClosedDuringFeverTakesItsCountdownWithIt) {
     Peaple& runner = Runner();
     LevelUI& hud = Hud();
     hud.feverValue = 300;
+    hud.UpdateFever();
     RightPasses(1);
     Frames(FramesFor(1.0f));
     LevelUI::Close();

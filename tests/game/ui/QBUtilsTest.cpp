@@ -15,10 +15,10 @@ namespace {
 // makes that object inactive.
 class QBUtilsTest : public test::RuntimeTest {
 protected:
-    engine::GameObject& Tree(const std::string& spec) {
+    engine::GameObject& Tree(const std::string& layout) {
         engine::GameObject& root = Make("root");
         std::size_t at = 0;
-        Children(spec, at, root);
+        Children(layout, at, root);
         return root;
     }
 
@@ -29,21 +29,22 @@ protected:
     }
 
 private:
-    void Children(const std::string& spec, std::size_t& at, engine::GameObject& parent) {
-        while (at < spec.size() && spec[at] != ')') {
-            if (spec[at] == ' ') {
+    void Children(const std::string& layout, std::size_t& at, engine::GameObject& parent) {
+        while (at < layout.size() && layout[at] != ')') {
+            if (layout[at] == ' ') {
                 ++at;
                 continue;
             }
-            const bool hidden = spec[at] == '~';
+            const bool hidden = layout[at] == '~';
             if (hidden) ++at;
             std::string name;
-            while (at < spec.size() && spec[at] != ' ' && spec[at] != '(' && spec[at] != ')') name += spec[at++];
+            while (at < layout.size() && layout[at] != ' ' && layout[at] != '(' && layout[at] != ')')
+                name += layout[at++];
             engine::GameObject& child = Make(name, &parent);
             if (hidden) child.SetActive(false);
-            if (at < spec.size() && spec[at] == '(') {
+            if (at < layout.size() && layout[at] == '(') {
                 ++at;
-                Children(spec, at, child);
+                Children(layout, at, child);
                 ++at;  // ')'
             }
         }
@@ -57,16 +58,16 @@ TEST_F(QBUtilsTest, DirectChildrenComeFirstThenEachSubtreeInTurn) {
         const char* found;
     };
     const std::vector<Case> cases = {
-        {"a(b) b", "b", "b"},                 // the direct child, not the grandchild
-        {"a(p(q(x))) x", "x", "x"},           // a direct child beats a deep one
-        {"a(x) b(x)", "x", "a/x"},            // the first child's subtree first
-        {"a(p(x)) b(x)", "x", "a/p/x"},       // the whole first subtree before the next
+        {"a(b) b", "b", "b"},            // the direct child, not the grandchild
+        {"a(p(q(x))) x", "x", "x"},      // a direct child beats a deep one
+        {"a(x) b(x)", "x", "a/x"},       // the first child's subtree first
+        {"a(p(x)) b(x)", "x", "a/p/x"},  // the whole first subtree before the next
         {"a(p(b)) b(c)", "c", "b/c"},
-        {"a ~b(c)", "c", "b/c"},              // inactive objects are searched like active ones
+        {"a ~b(c)", "c", "b/c"},  // inactive objects are searched like active ones
         {"a ~x", "x", "x"},
-        {"a(b)", "root", ""},                 // the root's own name is never compared
+        {"a(b)", "root", ""},  // the root's own name is never compared
         {"a(root)", "root", "a/root"},
-        {"a(B)", "b", ""},                    // names are case-sensitive
+        {"a(B)", "b", ""},  // names are case-sensitive
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.tree) + " / " + c.name);
@@ -116,7 +117,7 @@ TEST_F(QBUtilsTest, InstantiateTemplatePlacesTheCopyAndRefusesAMissingPath) {
     ASSERT_NE(top, nullptr);
     EXPECT_EQ(top->Parent(), nullptr);
     engine::GameObject* posed =
-        QBUtils::InstantiateTemplate("UI/MoneyEffect", {1, 2, 3}, glm::quat(1, 0, 0, 0), &canvas);
+        QBUtils::InstantiateTemplate("Prefab/Effect/diamond", {1, 2, 3}, glm::quat(1, 0, 0, 0), &canvas);
     ASSERT_NE(posed, nullptr);
     EXPECT_EQ(posed->GetTransform().Position(), glm::vec3(1, 2, 3));
 
@@ -128,7 +129,8 @@ TEST_F(QBUtilsTest, InstantiateTemplatePlacesTheCopyAndRefusesAMissingPath) {
 class InstantiateDumpTest : public test::RuntimeTest {
 protected:
     InstantiateDumpTest() {
-        assets.Write("UI/Texts.json", R"({ "name": "@1004", "components": [ { "type": "Label", "text": "root" } ],
+        assets.Write("UI/Texts.json",
+                     R"({ "name": "@1004", "components": [ { "type": "Label", "text": "root" } ],
             "children": [
               { "name": "@1001", "components": [ { "type": "Label", "text": "template" } ] },
               { "name": "box", "active": false, "children": [
