@@ -328,7 +328,7 @@ TEST_F(LevelUITest, WithoutAHudTheReportsChangeNothing) {
 TEST_F(LevelUITest, OnlyTheFirstHudOfARunShowsTheStartScreen) {
     LevelUI& first = Hud();
     EXPECT_TRUE(first.ccstartbg()->ActiveSelf());
-    EXPECT_EQ(first.ccclick_Button()->Clicked().ListenerCount(), 1);
+    EXPECT_EQ(first.ccclick_Button()->Clicked().ListenerCount(), 2);  // the start and the click sound
     Peaple& runner = Runner();
     first.ccclick_Button()->Click();
     EXPECT_TRUE(runner.IsStart);
@@ -341,7 +341,7 @@ TEST_F(LevelUITest, OnlyTheFirstHudOfARunShowsTheStartScreen) {
     LevelUI& second = Hud();
     EXPECT_FALSE(second.ccstartbg()->ActiveSelf());
     EXPECT_FALSE(second.ccclick()->ActiveSelf());
-    EXPECT_EQ(second.ccclick_Button()->Clicked().ListenerCount(), 0);
+    EXPECT_EQ(second.ccclick_Button()->Clicked().ListenerCount(), 1);  // the click sound only
 }
 
 }  // namespace
