@@ -51,6 +51,9 @@ int main(int argc, char** argv) {
     app.add_flag("--check-content", checkContent,
                  "Load every template, scene and asset; report every problem");
     app.add_flag("--autoplay", options.autoplay, "Let the bot play (it taps like a player)");
+    app.add_option("--rides", options.rides,
+                   "With --autoplay: rides to play, replaying after each result screen")
+        ->check(CLI::Range(1, 1000));
     app.add_flag("--until-result", options.untilResult,
                  "End the run in the frame the result screen is asked for");
     std::int32_t level = 0;

@@ -74,6 +74,8 @@ public:
                 ++fevers;
             } else if (name == "result_screen") {
                 if (!resultFrame) resultFrame = e.value("frame", std::uint64_t{0});
+                lastResultFrame = e.value("frame", std::uint64_t{0});
+                ++resultScreens;
             } else if (name == "death") {
                 const Map* map = Map::Inst.Get();
                 if (map && e.value("cause", "") == "end") {
@@ -95,6 +97,8 @@ public:
     int diamondsPicked = 0;
     int fevers = 0;
     std::optional<std::uint64_t> resultFrame;
+    std::uint64_t lastResultFrame = 0;
+    int resultScreens = 0;
     bool finished = false;
 
 private:
@@ -133,7 +137,7 @@ nlohmann::ordered_json Summary(engine::Runtime& runtime, std::uint64_t frames, c
 std::optional<std::uint64_t> FrameLimit(const SessionOptions& options) {
     if (options.frames) return options.frames;
     if (options.untilResult || options.plotLevel) return kWaitingFrames;
-    if (options.autoplay) return kAutoplayFrames;
+    if (options.autoplay) return kAutoplayFrames * static_cast<std::uint64_t>(options.rides);
     return std::nullopt;
 }
 
@@ -245,7 +249,10 @@ int RunHeadless(const SessionOptions& options) {
         }
         // Made after the runtime's own input phase exists, so the bot's presses come after the script's.
         std::optional<AutoPlayer> bot;
-        if (options.autoplay) bot.emplace(runtime);
+        if (options.autoplay) {
+            bot.emplace(runtime);
+            bot->SetRides(options.rides);
+        }
         std::optional<PlotRecorder> plot;
         if (options.plotLevel) plot.emplace();
 
@@ -264,6 +271,11 @@ int RunHeadless(const SessionOptions& options) {
             }
             if (plot && plot->AfterFrame(options.autoplay)) break;
             if (untilResult && watch.resultFrame) break;
+            // A few frames after the last result screen is made, so that it has opened (and reported
+            // the level's end) before the run stops.
+            if (options.rides > 1 && watch.resultScreens >= options.rides &&
+                frames >= watch.lastResultFrame + 4)
+                break;
         }
         if (plot) status = plot->Write(options.plotFile, *options.plotLevel);
         std::string line = Summary(runtime, frames, watch).dump();

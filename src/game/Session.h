@@ -23,6 +23,9 @@ struct SessionOptions {
     bool autoplay = false;
     /// End the run in the frame the result screen is asked for.
     bool untilResult = false;
+    /// With autoplay: rides to play; the bot replays after each result screen but the last, and the
+    /// run ends a moment after the last one.
+    int rides = 1;
     /// The level number to play instead of the saved progress's; the save is left as it is.
     std::optional<std::int32_t> level;
     /// Draw this level from above into plotFile (after riding it when autoplay is on).

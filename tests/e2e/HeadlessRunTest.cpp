@@ -23,7 +23,8 @@ ProgramRun RunGame(const std::string& args) {
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return run;
     char buffer[4096];
-    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) run.out.append(buffer, n);
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+        run.out.append(buffer, n);
     int raw = pclose(pipe);
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     return run;
@@ -56,13 +57,15 @@ TEST(HeadlessRun, FreshStartLoadsTheFirstLevelAndReportsIt) {
     auto has = [&](const nlohmann::json& want) {
         for (const auto& line : outbox) {
             bool all = true;
-            for (auto it = want.begin(); it != want.end(); ++it) all = all && line.contains(it.key()) && line[it.key()] == *it;
+            for (auto it = want.begin(); it != want.end(); ++it)
+                all = all && line.contains(it.key()) && line[it.key()] == *it;
             if (all) return true;
         }
         return false;
     };
     EXPECT_TRUE(has({{"service", "analytics"}, {"kind", "init"}}));
-    EXPECT_TRUE(has({{"service", "analytics"}, {"kind", "progression"}, {"status", 1}, {"level", "level001"}}));
+    EXPECT_TRUE(
+        has({{"service", "analytics"}, {"kind", "progression"}, {"status", 1}, {"level", "level001"}}));
     EXPECT_TRUE(has({{"service", "social"}, {"kind", "init"}}));
     EXPECT_TRUE(has({{"service", "social"}, {"kind", "activate_app"}}));
 }
@@ -71,8 +74,14 @@ TEST(HeadlessRun, SameSeedAndTapsGiveTheSameTrace) {
     test::TempDir dir;
     std::filesystem::path taps = dir.Write("taps.txt", "2 tap\n5 pause\n7 resume\n");
     std::string common = " --headless --frames 30 --seed 7 --taps " + taps.string();
-    ASSERT_EQ(RunGame("--save-dir " + (dir.Path() / "a").string() + " --trace " + (dir.Path() / "a.jsonl").string() + common).status, 0);
-    ASSERT_EQ(RunGame("--save-dir " + (dir.Path() / "b").string() + " --trace " + (dir.Path() / "b.jsonl").string() + common).status, 0);
+    ASSERT_EQ(RunGame("--save-dir " + (dir.Path() / "a").string() + " --trace " +
+                      (dir.Path() / "a.jsonl").string() + common)
+                  .status,
+              0);
+    ASSERT_EQ(RunGame("--save-dir " + (dir.Path() / "b").string() + " --trace " +
+                      (dir.Path() / "b.jsonl").string() + common)
+                  .status,
+              0);
     std::ifstream a(dir.Path() / "a.jsonl");
     std::ifstream b(dir.Path() / "b.jsonl");
     std::string ta((std::istreambuf_iterator<char>(a)), {});
@@ -85,8 +94,8 @@ TEST(HeadlessRun, EscapeInTheTapsFileQuits) {
     test::TempDir dir;
     std::filesystem::path taps = dir.Write("taps.txt", "10 key escape\n");
     std::filesystem::path trace = dir.Path() / "trace.jsonl";
-    ProgramRun run = RunGame("--headless --save-dir " + dir.Path().string() + " --taps " + taps.string() + " --trace " +
-                      trace.string());
+    ProgramRun run = RunGame("--headless --save-dir " + dir.Path().string() + " --taps " + taps.string() +
+                             " --trace " + trace.string());
     ASSERT_EQ(run.status, 0);
     EXPECT_EQ(nlohmann::json::parse(run.out)["frames"], 12);
     std::vector<nlohmann::json> lines = ReadLines(trace);
@@ -124,17 +133,54 @@ TEST(HeadlessRun, StartPressPlaysTheButtonSoundOverTheMusic) {
     test::TempDir dir;
     std::filesystem::path taps = dir.Write("taps.txt", "5 tap\n");
     std::filesystem::path trace = dir.Path() / "trace.jsonl";
-    ProgramRun run = RunGame("--headless --frames 30 --save-dir " + dir.Path().string() + " --taps " + taps.string() +
-                             " --trace " + trace.string());
+    ProgramRun run = RunGame("--headless --frames 30 --save-dir " + dir.Path().string() + " --taps " +
+                             taps.string() + " --trace " + trace.string());
     ASSERT_EQ(run.status, 0);
     int music = 0;
     int buttons = 0;
     for (const auto& line : ReadLines(trace)) {
         if (line["event"] == "music" && line["name"] == "bg" && line["action"] == "play") ++music;
-        if (line["event"] == "sound" && line["key"] == "Common:button" && line["id"].get<int>() > 0) ++buttons;
+        if (line["event"] == "sound" && line["key"] == "Common:button" && line["id"].get<int>() > 0)
+            ++buttons;
     }
     EXPECT_EQ(music, 1);
     EXPECT_EQ(buttons, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HeadlessRun, AutoplayReplaysThroughTheResultScreen) {
+    test::TempDir save;
+    std::filesystem::path trace = save.Path() / "trace.jsonl";
+    ProgramRun run = RunGame("--headless --autoplay --rides 3 --save-dir " + save.Path().string() +
+                             " --trace " + trace.string());
+    ASSERT_EQ(run.status, 0) << run.out;
+    nlohmann::json summary = nlohmann::json::parse(run.out);
+    EXPECT_EQ(summary["rides"], 3);
+
+    int loads = 0;
+    std::vector<bool> wins;
+    for (const auto& line : ReadLines(trace)) {
+        if (line["event"] == "level_load") ++loads;
+        if (line["event"] == "result_screen") wins.push_back(line["win"].get<bool>());
+    }
+    EXPECT_EQ(loads, 3);
+    EXPECT_EQ(wins, std::vector<bool>({false, false, false}));
+
+    std::vector<int> statuses;
+    for (const auto& line : ReadLines(save.Path() / "outbox.jsonl")) {
+        if (line["kind"] == "progression") {
+            EXPECT_EQ(line["level"], "level001");
+            statuses.push_back(line["status"].get<int>());
+        }
+    }
+    EXPECT_EQ(statuses, std::vector<int>({1, 3, 1, 3, 1, 3}));
+
+    auto store = engine::Store::OpenFile(save.Path() / "save.db");
+    EXPECT_EQ(summary["diamonds_saved"], store->GetInt("diamond", -1));
+    EXPECT_GT(store->GetInt("diamond", -1), 0);
 }
 
 }  // namespace

@@ -1,5 +1,10 @@
 #include "game/app/AutoPlayer.h"
 
+#include "engine/ui/Button.h"
+#include "engine/ui/UiRect.h"
+#include "engine/ui/UiSpace.h"
+#include "game/ui/GameResult.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -608,16 +613,38 @@ AutoPlayer::~AutoPlayer() {
 }
 
 void AutoPlayer::Press() {
-    const glm::ivec2 screen = m_runtime.ScreenSize();
-    m_runtime.GetInput().PointerDown(glm::vec2(screen) * 0.5f);
+    PressAt(glm::vec2(m_runtime.ScreenSize()) * 0.5f);
+}
+
+void AutoPlayer::PressAt(glm::vec2 screen) {
+    m_pressAt = screen;
+    m_runtime.GetInput().PointerDown(screen);
     m_holding = true;
     ++m_presses;
 }
 
 void AutoPlayer::Release() {
-    const glm::ivec2 screen = m_runtime.ScreenSize();
-    m_runtime.GetInput().PointerUp(glm::vec2(screen) * 0.5f);
+    m_runtime.GetInput().PointerUp(m_pressAt);
     m_holding = false;
+}
+
+bool AutoPlayer::HandleResultScreen() {
+    GameResult* screen = GameResult::Inst.IsLive() ? GameResult::Inst.Get() : nullptr;
+    if (!screen) return false;
+    if (m_resultSeen != screen) {
+        m_resultSeen = screen;
+        m_resultWaited = 0;
+    }
+    if (m_replays + 1 >= m_rides || ++m_resultWaited < kReplayDelayFrames) return true;
+    // The replay button of the form on show, pressed where a player's finger would go: its centre.
+    engine::Button* button = screen->iswin ? screen->ccwinreplay_Button() : screen->ccfailreplay_Button();
+    engine::UiRect* rect = button ? button->Owner().GetComponent<engine::UiRect>() : nullptr;
+    if (!button || !rect || !button->Owner().ActiveInHierarchy()) return true;
+    const engine::ScreenRect area = engine::ScreenRectOf(*rect);
+    PressAt((area.min + area.max) * 0.5f);
+    ++m_replays;
+    m_resultWaited = 0;
+    return true;
 }
 
 void AutoPlayer::RunPhase(engine::Phase phase) {
@@ -627,6 +654,7 @@ void AutoPlayer::RunPhase(engine::Phase phase) {
         Release();
         return;
     }
+    if (HandleResultScreen()) return;
     Peaple* runner = Peaple::peaple.IsLive() ? Peaple::peaple.Get() : nullptr;
     if (!runner || runner->IsDead) return;
     if (!runner->IsStart) {

@@ -23,6 +23,8 @@
 #include <cstdint>
 #include <memory>
 
+#include <glm/glm.hpp>
+
 #include "engine/Runtime.h"
 #include "engine/core/World.h"
 
@@ -44,6 +46,11 @@ public:
 
     /// Presses made so far, the start press included.
     int Presses() const { return m_presses; }
+    /// How many rides the run is to have: after each result screen but the last, the bot presses its
+    /// replay button (1, the default, never replays).
+    void SetRides(int rides) { m_rides = rides < 1 ? 1 : rides; }
+    /// Frames the bot looks at a result screen before it presses replay.
+    static constexpr int kReplayDelayFrames = 60;
 
 private:
     class Planner;
@@ -54,8 +61,18 @@ private:
     int m_presses = 0;
     int m_waited = 0;                    // frames the current unstarted runner has stood ready
     const void* m_waitingFor = nullptr;  // that runner (only compared, never followed)
+    int m_rides = 1;
+    int m_replays = 0;                   // replay presses made
+    int m_resultWaited = 0;              // frames the current result screen has been up
+    const void* m_resultSeen = nullptr;  // that screen (only compared, never followed)
+    glm::vec2 m_pressAt{0.0f};
 
-    /// Presses (this frame) or releases (next frame) at the centre of the screen.
+    /// Presses the replay button of the result screen once it has been up a moment; true when the
+    /// bot is busy with the result screen this frame.
+    bool HandleResultScreen();
+
+    /// Presses (this frame) or releases (next frame), at the centre of the screen unless a point is given.
     void Press();
+    void PressAt(glm::vec2 screen);
     void Release();
 };
