@@ -4,9 +4,10 @@
 // A frame, in order: the bars and the picture's clearing; opaque batches, each one instanced draw, lit
 // by one directional light and ambient light; the sky gradient where they left the picture uncovered;
 // blended batches far to near (depth tested, not written); trail ribbons; particles; then the
-// interface passes. Everything in the scene
-// fades into the sky's horizon colour with distance (RenderSettings). Meshes upload when their
-// MeshHolder changes and are dropped a while after they stop being drawn.
+// interface passes. Everything in the scene fades into the sky's horizon colour with distance
+// (RenderSettings). Meshes upload when their MeshHolder changes and are dropped a while after they stop
+// being drawn. Images (a sprite's, a material's texture, an interface image) are PNG files by resource
+// path, loaded once; a name with no file behind it draws plain colour.
 //
 // The GL context must stay current, on this thread, for the renderer's whole life.
 #pragma once

@@ -253,6 +253,23 @@ TEST(Window, WithoutADisplayOpeningFailsWithOneLineSayingSo) {
     EXPECT_EQ(error.find('\n'), std::string::npos);
 }
 
+TEST(Window, TheOffscreenDriverFromTheEnvironmentNeedsNoDisplay) {
+    ScopedEnv env;
+    env.Set("SDL_VIDEODRIVER", "offscreen");
+    env.Set("DISPLAY", nullptr);
+    env.Set("LP_NUM_THREADS", "2");
+    engine::WindowDef def;
+    def.size = {270, 480};
+    std::string error;
+    std::unique_ptr<engine::Window> window = engine::Window::Open(def, &error);
+    if (!window) GTEST_SKIP() << "no OpenGL context on this machine: " << error;
+    test::KeepLoadedLibraries();
+    EXPECT_EQ(window->VideoDriver(), "offscreen");
+    EXPECT_TRUE(window->IsOffscreen());
+    EXPECT_EQ(window->DrawableSize(), glm::ivec2(270, 480));
+    EXPECT_EQ(window->Target({1080, 1920}).picture, glm::ivec4(0, 0, 270, 480));
+}
+
 class WindowLoopTest : public test::GlScene {
 protected:
     std::unique_ptr<engine::WindowLoop> loop;

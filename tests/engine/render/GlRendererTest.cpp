@@ -152,6 +152,24 @@ TEST_F(GlRendererTest, SpritesAreFlatColourTrailsAndParticlesShow) {
     EXPECT_GT(PixelAt(shot, camera, {0, -3, 10}).x, 200);
 }
 
+TEST_F(GlRendererTest, ASpriteShowsItsImageTintedAndAMissingOneIsPlainColour) {
+    engine::Image checks;
+    checks.size = {2, 1};
+    checks.rgba = {255, 0, 0, 255, 0, 0, 255, 255};  // red on the left, blue on the right
+    std::filesystem::create_directories(assets.Path() / "Sprites");
+    std::string error;
+    ASSERT_TRUE(engine::Screenshot::WritePng(checks, assets.Path() / "Sprites/flag.png", &error)) << error;
+    OneSky({0, 0, 0});
+    engine::Camera& camera = MakeCamera();
+    MakeSprite("flag", {-1.5f, 0, 10}, {2, 2}, glm::vec4(1.0f)).SetSprite("Sprites/flag");
+    MakeSprite("tinted", {1.5f, 0, 10}, {2, 2}, {0, 1, 0, 1}).SetSprite("Sprites/missing");
+    Frames(1);
+    const Image shot = Shot();
+    EXPECT_PRED3(Near, PixelAt(shot, camera, {-2.3f, 0, 10}), glm::ivec4(255, 0, 0, 255), 2);
+    EXPECT_PRED3(Near, PixelAt(shot, camera, {-0.7f, 0, 10}), glm::ivec4(0, 0, 255, 255), 2);
+    EXPECT_PRED3(Near, PixelAt(shot, camera, {1.5f, 0, 10}), glm::ivec4(0, 255, 0, 255), 2);
+}
+
 TEST_F(GlRendererTest, MeshesUploadOnChangeAndGoWithTheirHolder) {
     OneSky({0, 0, 0});
     engine::Camera& camera = MakeCamera();

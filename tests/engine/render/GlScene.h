@@ -17,6 +17,9 @@
 
 namespace test {
 
+/// Keeps every library loaded now in the process for good (see GlLeaks.cpp).
+void KeepLoadedLibraries();
+
 class GlScene : public RenderScene {
 protected:
     static constexpr glm::ivec2 kScreen{540, 960};
@@ -35,6 +38,7 @@ protected:
         std::string error;
         window = engine::Window::Open(def, &error);
         if (!window) GTEST_SKIP() << "no OpenGL context on this machine: " << error;
+        KeepLoadedLibraries();
         renderer = engine::GlRenderer::Create(Rt(), &error);
         ASSERT_NE(renderer, nullptr) << error;
         renderer->SetTarget(window->Target(Rt().ScreenSize()));
