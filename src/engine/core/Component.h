@@ -67,8 +67,8 @@ protected:
     virtual void OnDestroyed() {}
     /// Another object's collider began to overlap this object's trigger volume.
     virtual void OnTriggerEntered(GameObject& /*other*/) {}
-    virtual void OnBecameVisible() {}
-    virtual void OnBecameInvisible() {}
+    virtual void OnEnteredView() {}
+    virtual void OnLeftView() {}
     /// The application went to the background (true) or came back (false).
     virtual void OnApplicationPaused(bool /*paused*/) {}
 

@@ -82,16 +82,16 @@ public:
     /// Every component of this object and its descendants (inactive ones included) that is a T, in
     /// hierarchy order (an object's own components before its children's).
     template <typename T>
-    std::vector<T*> GetComponentsInChildren() const {
+    std::vector<T*> FindComponentsInTree() const {
         std::vector<T*> out;
         CollectComponents(out);
         return out;
     }
     template <typename T>
-    T* GetComponentInChildren() const {
+    T* FindComponentInTree() const {
         if (T* own = GetComponent<T>()) return own;
         for (const auto& child : m_children) {
-            if (T* t = child->GetComponentInChildren<T>()) return t;
+            if (T* t = child->FindComponentInTree<T>()) return t;
         }
         return nullptr;
     }

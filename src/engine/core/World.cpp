@@ -139,9 +139,9 @@ void World::SendVisibility(GameObject& target, bool visible) {
         Component& c = *target.m_components[i];
         if (!c.m_created || c.IsDestroying()) continue;
         if (visible) {
-            c.OnBecameVisible();
+            c.OnEnteredView();
         } else {
-            c.OnBecameInvisible();
+            c.OnLeftView();
         }
     }
 }
@@ -207,7 +207,7 @@ void World::RunTimers() {
 
 void World::AddSystem(Phase phase, System& system) {
     PS_ASSERT(phase != Phase::FirstFrame && phase != Phase::Update && phase != Phase::Timers &&
-                  phase != Phase::LateUpdate,
+                  phase != Phase::AfterUpdate,
               "hook-driven phases take no systems");
     m_systems[static_cast<int>(phase)].push_back(&system);
 }

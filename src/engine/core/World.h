@@ -25,7 +25,7 @@ enum class Phase {
     Timers,      ///< due timed sequences and repeating timers
     Tweens,      ///< tweens on scaled time, then on unscaled time
     Followers,   ///< path followers move their objects
-    LateUpdate,  ///< after-every-frame hooks
+    AfterUpdate,  ///< after-every-frame hooks
     Visibility,  ///< became-visible / became-invisible hooks
     Render,      ///< drawing (nothing headless)
     Destroy,     ///< end-of-frame destruction, then a pending scene change

@@ -80,7 +80,7 @@ glm::mat4 Camera::Projection() const {
     return glm::perspective(glm::radians(fieldOfView), aspect, nearClip, farClip) * flip;
 }
 
-glm::vec3 Camera::WorldToScreenPoint(glm::vec3 world) const {
+glm::vec3 Camera::WorldToScreen(glm::vec3 world) const {
     glm::vec4 cam = WorldToCamera() * glm::vec4(world, 1.0f);
     glm::vec4 clip = Projection() * cam;
     glm::vec2 size = ScreenSize();
@@ -90,7 +90,7 @@ glm::vec3 Camera::WorldToScreenPoint(glm::vec3 world) const {
     return {(ndc.x + 1.0f) * 0.5f * size.x, (ndc.y + 1.0f) * 0.5f * size.y, cam.z};
 }
 
-glm::vec3 Camera::ScreenToWorldPoint(glm::vec3 screen) const {
+glm::vec3 Camera::ScreenToWorld(glm::vec3 screen) const {
     glm::vec2 size = ScreenSize();
     glm::vec2 ndc(screen.x / size.x * 2.0f - 1.0f, screen.y / size.y * 2.0f - 1.0f);
     glm::vec3 cam;
@@ -103,9 +103,9 @@ glm::vec3 Camera::ScreenToWorldPoint(glm::vec3 screen) const {
     return glm::vec3(glm::inverse(WorldToCamera()) * glm::vec4(cam, 1.0f));
 }
 
-Ray Camera::ScreenPointToRay(glm::vec2 screen) const {
-    glm::vec3 nearPoint = ScreenToWorldPoint({screen.x, screen.y, nearClip});
-    glm::vec3 farPoint = ScreenToWorldPoint({screen.x, screen.y, nearClip + 1.0f});
+Ray Camera::RayThroughScreen(glm::vec2 screen) const {
+    glm::vec3 nearPoint = ScreenToWorld({screen.x, screen.y, nearClip});
+    glm::vec3 farPoint = ScreenToWorld({screen.x, screen.y, nearClip + 1.0f});
     return {nearPoint, glm::normalize(farPoint - nearPoint)};
 }
 

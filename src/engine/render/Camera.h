@@ -48,11 +48,11 @@ public:
     glm::mat4 Projection() const;
 
     /// Pixels (x, y) and distance z in front of the camera.
-    glm::vec3 WorldToScreenPoint(glm::vec3 world) const;
+    glm::vec3 WorldToScreen(glm::vec3 world) const;
     /// The world point at screen (x, y) and distance z in front of the camera.
-    glm::vec3 ScreenToWorldPoint(glm::vec3 screen) const;
+    glm::vec3 ScreenToWorld(glm::vec3 screen) const;
     /// The ray from the near plane through a screen point.
-    Ray ScreenPointToRay(glm::vec2 screen) const;
+    Ray RayThroughScreen(glm::vec2 screen) const;
     /// Whether a world point is inside the view volume (between the clip planes, inside the edges).
     bool Sees(glm::vec3 world) const;
     /// Whether a sphere touches the view volume.

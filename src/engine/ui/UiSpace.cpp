@@ -25,7 +25,7 @@ std::optional<ScreenRect> ScreenRect::Intersect(const ScreenRect& other) const {
 std::optional<glm::vec2> ScreenToRectLocal(const Transform& element, glm::vec2 screen, const Camera* camera) {
     Ray ray;
     if (camera) {
-        ray = camera->ScreenPointToRay(screen);
+        ray = camera->RayThroughScreen(screen);
     } else {
         ray.origin = glm::vec3(screen, 0.0f);
         ray.direction = glm::vec3(0.0f, 0.0f, 1.0f);
@@ -45,7 +45,7 @@ std::optional<glm::vec2> ScreenToRectLocal(const UiRect& rect, glm::vec2 screen)
 
 glm::vec2 RectLocalToScreen(const Transform& element, glm::vec2 local, const Camera* camera) {
     glm::vec3 world = element.TransformPoint({local.x, local.y, 0.0f});
-    return camera ? glm::vec2(camera->WorldToScreenPoint(world)) : glm::vec2(world);
+    return camera ? glm::vec2(camera->WorldToScreen(world)) : glm::vec2(world);
 }
 
 glm::vec2 RectLocalToScreen(const UiRect& rect, glm::vec2 local) {
@@ -57,7 +57,7 @@ ScreenRect ScreenRectOf(const UiRect& rect) {
     ScreenRect bounds;
     bool first = true;
     for (const glm::vec3& corner : rect.WorldCorners()) {
-        glm::vec2 p = camera ? glm::vec2(camera->WorldToScreenPoint(corner)) : glm::vec2(corner);
+        glm::vec2 p = camera ? glm::vec2(camera->WorldToScreen(corner)) : glm::vec2(corner);
         bounds.min = first ? p : glm::min(bounds.min, p);
         bounds.max = first ? p : glm::max(bounds.max, p);
         first = false;

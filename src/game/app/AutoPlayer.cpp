@@ -259,7 +259,7 @@ void AutoPlayer::Planner::Build(Map& map) {
         }
     };
     const engine::GameObject& root = map.Owner();
-    for (Gear* gear : root.GetComponentsInChildren<Gear>()) {
+    for (Gear* gear : root.FindComponentsInTree<Gear>()) {
         onPipes(gear->Owner(), [this](int p, float along, float half) {
             const float reach = half + kRunnerHalfLength + kHazardMargin;
             m_pipes[static_cast<std::size_t>(p)].gears.push_back({along - reach, along + reach});
@@ -274,17 +274,17 @@ void AutoPlayer::Planner::Build(Map& map) {
                 {kind, along - half - kRunnerHalfLength, piece});
         };
     };
-    for (Door* door : root.GetComponentsInChildren<Door>()) {
+    for (Door* door : root.FindComponentsInTree<Door>()) {
         m_pieces.push_back({});
         m_pieces.back().door = door;
         onPipes(door->Owner(), addEvent(EventKind::Door));
     }
-    for (Diamond* diamond : root.GetComponentsInChildren<Diamond>()) {
+    for (Diamond* diamond : root.FindComponentsInTree<Diamond>()) {
         m_pieces.push_back({});
         m_pieces.back().diamond = diamond;
         onPipes(diamond->Owner(), addEvent(EventKind::Diamond));
     }
-    for (Spring* spring : root.GetComponentsInChildren<Spring>()) {
+    for (Spring* spring : root.FindComponentsInTree<Spring>()) {
         Piece piece;
         piece.spring = spring;
         if (spring->Target) {
@@ -304,7 +304,7 @@ void AutoPlayer::Planner::Build(Map& map) {
                   [](const Event& a, const Event& b) { return a.along < b.along; });
     }
 
-    for (Train* train : root.GetComponentsInChildren<Train>()) {
+    for (Train* train : root.FindComponentsInTree<Train>()) {
         TrainTrack track;
         track.train = train;
         track.follower = train->Owner().GetComponent<engine::PathFollower>();

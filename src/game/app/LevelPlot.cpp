@@ -281,27 +281,27 @@ LevelPlot LevelPlot::FromMap(const Map& map) {
         plot.m_pieces.push_back(std::move(mark));
         return plot.m_pieces.back();
     };
-    for (const Guandao* tube : root.GetComponentsInChildren<Guandao>()) {
+    for (const Guandao* tube : root.FindComponentsInTree<Guandao>()) {
         PieceMark& mark = add(Kind::Tube, tube->Owner());
         if (tube->spline) mark.line = Sample(*tube->spline);
     }
-    for (const Train* train : root.GetComponentsInChildren<Train>()) {
+    for (const Train* train : root.FindComponentsInTree<Train>()) {
         PieceMark& mark = add(Kind::Train, train->Owner());
         const auto* follower = train->Owner().GetComponent<engine::PathFollower>();
         if (follower && follower->GetSpline()) mark.line = Sample(*follower->GetSpline());
     }
-    for (const Door* door : root.GetComponentsInChildren<Door>())
+    for (const Door* door : root.FindComponentsInTree<Door>())
         add(Kind::Door, door->Owner()).color = static_cast<int>(door->colorType);
-    for (const Gear* gear : root.GetComponentsInChildren<Gear>())
+    for (const Gear* gear : root.FindComponentsInTree<Gear>())
         add(Kind::Gear, gear->Owner());
-    for (const RotateGear* gear : root.GetComponentsInChildren<RotateGear>())
+    for (const RotateGear* gear : root.FindComponentsInTree<RotateGear>())
         add(Kind::Decor, gear->Owner());
-    for (const SpeedChange* zone : root.GetComponentsInChildren<SpeedChange>())
+    for (const SpeedChange* zone : root.FindComponentsInTree<SpeedChange>())
         add(Kind::SpeedZone, zone->Owner());
-    for (const Diamond* diamond : root.GetComponentsInChildren<Diamond>()) {
+    for (const Diamond* diamond : root.FindComponentsInTree<Diamond>()) {
         if (diamond->Owner().ActiveInHierarchy()) add(Kind::Diamond, diamond->Owner());
     }
-    for (const Spring* spring : root.GetComponentsInChildren<Spring>()) {
+    for (const Spring* spring : root.FindComponentsInTree<Spring>()) {
         PieceMark& mark = add(Kind::Spring, spring->Owner());
         if (const engine::GameObject* target = spring->Target.Get()) {
             mark.target = target->GetTransform().Position();

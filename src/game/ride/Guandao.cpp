@@ -30,7 +30,7 @@ void Guandao::OnSourceRefresh() {
     list.clear();
     if (!createMesh) return;
     for (engine::ModelRenderer* piece :
-         createMesh->Owner().GetComponentsInChildren<engine::ModelRenderer>()) {
+         createMesh->Owner().FindComponentsInTree<engine::ModelRenderer>()) {
         if (piece->Owner().ActiveInHierarchy()) list.emplace_back(piece);
     }
 }

@@ -17,7 +17,7 @@ Map* Live() {
 std::vector<engine::Ref<Pipe>> CollectRow(const engine::Ref<engine::GameObject>& parent) {
     std::vector<engine::Ref<Pipe>> row;
     if (!parent) return row;
-    for (Pipe* pipe : parent->GetComponentsInChildren<Pipe>()) {
+    for (Pipe* pipe : parent->FindComponentsInTree<Pipe>()) {
         if (pipe->Enabled() && Pipe::ActiveUnder(pipe->Owner(), *parent)) row.emplace_back(pipe);
     }
     return row;

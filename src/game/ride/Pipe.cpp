@@ -41,7 +41,7 @@ void Pipe::OnSourceRefresh() {
     RopeList.clear();
     engine::ObjectCreator* creator = cgo.Get();
     if (!creator) return;
-    for (Rope* rope : creator->Owner().GetComponentsInChildren<Rope>()) {
+    for (Rope* rope : creator->Owner().FindComponentsInTree<Rope>()) {
         if (rope->Enabled() && ActiveUnder(rope->Owner(), creator->Owner())) RopeList.emplace_back(rope);
     }
     const int count = static_cast<int>(RopeList.size());

@@ -7,11 +7,11 @@ void RopeVisible::VisitFields(engine::FieldVisitor& visitor) {
     visitor.Field("right", right);
 }
 
-void RopeVisible::OnBecameVisible() {
+void RopeVisible::OnEnteredView() {
     ShowHalves(true);
 }
 
-void RopeVisible::OnBecameInvisible() {
+void RopeVisible::OnLeftView() {
     ShowHalves(false);
 }
 

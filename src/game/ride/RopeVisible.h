@@ -15,8 +15,8 @@ public:
     void VisitFields(engine::FieldVisitor& visitor) override;
 
 protected:
-    void OnBecameVisible() override;
-    void OnBecameInvisible() override;
+    void OnEnteredView() override;
+    void OnLeftView() override;
 
 private:
     void ShowHalves(bool show);

@@ -331,7 +331,7 @@ std::string Common::GetString(std::string_view key, const std::vector<std::strin
 engine::GameObject* Common::InstantiateDump(std::string_view path, engine::GameObject* parent) {
     engine::GameObject* copy = QBUtils::InstantiateTemplate(path, parent);
     if (!copy) return nullptr;
-    for (engine::Label* label : copy->GetComponentsInChildren<engine::Label>()) {
+    for (engine::Label* label : copy->FindComponentsInTree<engine::Label>()) {
         const std::string& name = label->Owner().Name();
         if (name.starts_with('@')) label->text = TextOf(name);
     }

@@ -212,7 +212,7 @@ glm::vec3 Api::GetMousePosition() {
     const engine::Camera* main = engine::Camera::Main();
     if (!main) return glm::vec3(0.0f);
     const glm::vec2 pointer = engine::Runtime::Current().GetInput().PointerPosition();
-    const engine::Ray ray = main->ScreenPointToRay(pointer);
+    const engine::Ray ray = main->RayThroughScreen(pointer);
     const std::optional<engine::RayHit> hit =
         engine::PhysicsWorld::Current().RayCast(ray.origin, ray.direction);
     if (!hit) return glm::vec3(0.0f);
@@ -223,7 +223,7 @@ glm::vec2 Api::GetUGUIPosByWorldPos(const engine::Camera* ui, const engine::Tran
                                     glm::vec3 pos) {
     const engine::Camera* main = engine::Camera::Main();
     if (!main) return glm::vec2(0.0f);
-    const glm::vec3 screen = main->WorldToScreenPoint(pos);
+    const glm::vec3 screen = main->WorldToScreen(pos);
     const std::optional<glm::vec2> local = engine::ScreenToRectLocal(parent, glm::vec2(screen), ui);
     return local.value_or(glm::vec2(0.0f));
 }
@@ -232,13 +232,12 @@ glm::vec3 Api::GetWorldPosByUGUI(const engine::Camera* ui, glm::vec3 uiPos,
                                  const engine::Transform* /*Canvas*/) {
     const engine::Camera* main = engine::Camera::Main();
     if (!main) return glm::vec3(0.0f);
-    const glm::vec3 screen = ui ? ui->WorldToScreenPoint(uiPos) : uiPos;
-    return main->ScreenToWorldPoint(glm::vec3(screen.x, screen.y, 1.0f));
+    const glm::vec3 screen = ui ? ui->WorldToScreen(uiPos) : uiPos;
+    return main->ScreenToWorld(glm::vec3(screen.x, screen.y, 1.0f));
 }
 
-void Api::UIRefresh(engine::Transform& rectTransform) {
-    if (engine::UiRect* rect = rectTransform.Owner().GetComponent<engine::UiRect>())
-        engine::RebuildLayout(*rect);
+void Api::UIRefresh(engine::Transform& element) {
+    if (engine::UiRect* rect = element.Owner().GetComponent<engine::UiRect>()) engine::RebuildLayout(*rect);
 }
 
 Api::Direction Api::GetHorizontalDirection(const engine::Transform& original, glm::vec3 target) {

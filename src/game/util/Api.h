@@ -139,9 +139,9 @@ public:
     // camera `ui` shows uiPos. Canvas is not read. The zero vector without a main camera.
     static glm::vec3 GetWorldPosByUGUI(const engine::Camera* ui, glm::vec3 uiPos,
                                        const engine::Transform* Canvas = nullptr);
-    // Rebuilds the layout of rectTransform's rect and every rect below it at once, for code that reads
+    // Rebuilds the layout of rect's rect and every rect below it at once, for code that reads
     // sizes and placements right after changing them; nothing for an object without a rect.
-    static void UIRefresh(engine::Transform& rectTransform);
+    static void UIRefresh(engine::Transform& element);
 
     // GetHorizontalDirection, GetVerticalDirection and GetHorizontalDis of the placement's world
     // position and its forward or right direction.

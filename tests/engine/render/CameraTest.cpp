@@ -29,8 +29,8 @@ TEST_F(CameraTest, ScreenCentreLooksAlongForward) {
     for (bool ortho : {false, true}) {
         SCOPED_TRACE(ortho);
         engine::Camera& cam = MakeCamera({1, 2, 3}, {0, 90, 0}, ortho);  // looks along +x
-        ExpectNear(cam.WorldToScreenPoint({11, 2, 3}), {540, 960, 10});
-        engine::Ray ray = cam.ScreenPointToRay({540, 960});
+        ExpectNear(cam.WorldToScreen({11, 2, 3}), {540, 960, 10});
+        engine::Ray ray = cam.RayThroughScreen({540, 960});
         ExpectNear(ray.direction, {1, 0, 0});
         World().Destroy(cam.Owner());
         Frames(1);
@@ -41,13 +41,13 @@ TEST_F(CameraTest, ScreenAndWorldRoundTrip) {
     engine::Camera& cam = MakeCamera({0, 5, -10}, {20, 10, 0});
     const glm::vec3 points[] = {{0, 0, 0}, {3, 1, 4}, {-2, 6, 20}};
     for (glm::vec3 p : points) {
-        glm::vec3 s = cam.WorldToScreenPoint(p);
-        ExpectNear(cam.ScreenToWorldPoint(s), p);
+        glm::vec3 s = cam.WorldToScreen(p);
+        ExpectNear(cam.ScreenToWorld(s), p);
     }
     // Up on the screen is up in the world for an upright camera.
     engine::Camera& upright = MakeCamera({0, 0, 0}, {0, 0, 0});
-    EXPECT_GT(upright.WorldToScreenPoint({0, 1, 10}).y, 960.0f);
-    EXPECT_GT(upright.WorldToScreenPoint({1, 0, 10}).x, 540.0f);
+    EXPECT_GT(upright.WorldToScreen({0, 1, 10}).y, 960.0f);
+    EXPECT_GT(upright.WorldToScreen({1, 0, 10}).x, 540.0f);
 }
 
 TEST_F(CameraTest, SeesOnlyWhatIsInsideTheViewVolume) {

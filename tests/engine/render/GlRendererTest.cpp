@@ -59,7 +59,7 @@ TEST_F(GlRendererTest, ThingsAppearWhereTheCameraSaysLeftRightUpAndDown) {
     const Image shot = Shot();
     for (int i = 0; i < 4; ++i) {
         const glm::ivec4 p = PixelAt(shot, camera, places[i]);
-        const glm::vec3 s = camera.WorldToScreenPoint(places[i]);
+        const glm::vec3 s = camera.WorldToScreen(places[i]);
         for (int c = 0; c < 3; ++c) {
             if (colors[i][c] > 0.5f) {
                 EXPECT_GT(p[c], 80) << "thing " << i << " at screen " << s.x << ", " << s.y;
@@ -69,7 +69,7 @@ TEST_F(GlRendererTest, ThingsAppearWhereTheCameraSaysLeftRightUpAndDown) {
         }
     }
     // Screen x grows to the right: the left sphere is left of the right one.
-    EXPECT_LT(camera.WorldToScreenPoint(places[0]).x, camera.WorldToScreenPoint(places[1]).x);
+    EXPECT_LT(camera.WorldToScreen(places[0]).x, camera.WorldToScreen(places[1]).x);
 }
 
 TEST_F(GlRendererTest, FarThingsMeltIntoTheHorizonAndTheSkyDarkensUpwards) {

@@ -57,7 +57,7 @@ protected:
     }
     /// The picture's pixel where a world point appears.
     static glm::ivec4 PixelAt(const engine::Image& image, const engine::Camera& camera, glm::vec3 world) {
-        const glm::vec3 s = camera.WorldToScreenPoint(world);
+        const glm::vec3 s = camera.WorldToScreen(world);
         const glm::vec2 scale = glm::vec2(image.size) / camera.ScreenSize();
         return image.Pixel(static_cast<int>(s.x * scale.x),
                            image.size.y - 1 - static_cast<int>(s.y * scale.y));

@@ -34,8 +34,8 @@ public:
     std::function<void(bool)> then;
 
 protected:
-    void OnBecameVisible() override { Note(true); }
-    void OnBecameInvisible() override { Note(false); }
+    void OnEnteredView() override { Note(true); }
+    void OnLeftView() override { Note(false); }
 
 private:
     void Note(bool visible) {

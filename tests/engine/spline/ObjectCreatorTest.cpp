@@ -78,7 +78,7 @@ TEST_F(ObjectCreatorTest, PlacesCopiesInOrderAndKeepsTheOrderAcrossRebuilds) {
     ObjectCreator& c = Creator(track, 2.0f, 1.0f);
     std::vector<int> seen;  // markers found by each rebuild notice
     c.Rebuilt().Subscribe(
-        [&] { seen.push_back(static_cast<int>(c.Owner().GetComponentsInChildren<Marker>().size())); });
+        [&] { seen.push_back(static_cast<int>(c.Owner().FindComponentsInTree<Marker>().size())); });
     Frames(1);
     ASSERT_EQ(seen, std::vector<int>{5});
     ExpectAlong(c, track, 1.0f, 2.0f, 5);

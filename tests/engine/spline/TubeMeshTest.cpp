@@ -109,7 +109,7 @@ TEST_F(TubeMeshTest, PiecesCoverTheSplineAndAnnounceTheRebuild) {
     std::size_t piecesWhenTold = 0;
     t.Rebuilt().SubscribeOnce([&] {
         ++rebuilt;
-        piecesWhenTold = t.Owner().GetComponentsInChildren<MeshHolder>().size();
+        piecesWhenTold = t.Owner().FindComponentsInTree<MeshHolder>().size();
     });
     Frames(1);
     EXPECT_EQ(rebuilt, 1);

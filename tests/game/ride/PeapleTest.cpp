@@ -321,7 +321,7 @@ TEST_F(PeapleTest, ARideEndsOnceWhateverEndsItAgain) {
     Frames(121);
     EXPECT_EQ(TraceCount("death"), 1);
     EXPECT_EQ(TraceCount("result_screen"), 1);
-    EXPECT_EQ(runner.skate->GetComponentsInChildren<engine::Body>().size(), 1u);
+    EXPECT_EQ(runner.skate->FindComponentsInTree<engine::Body>().size(), 1u);
     EXPECT_EQ(LevelUI::GetCounts().stopFever, 1);
 }
 

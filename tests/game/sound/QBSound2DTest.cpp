@@ -356,7 +356,7 @@ TEST_F(QBSound2DTest, MutedMusicPlaysUnheard) {
 TEST_F(QBSound2DTest, TheListenerCanBeRemovedAndMadeAgain) {
     QBSound2D::CreateAudioListener();  // has one already
     Frames(1);
-    EXPECT_EQ(App().GetComponentsInChildren<engine::SoundListener>().size(), 1u);
+    EXPECT_EQ(App().FindComponentsInTree<engine::SoundListener>().size(), 1u);
     QBSound2D::RemoveAudioListener();
     EXPECT_EQ(Player().Listener(), nullptr);
     Frames(1);

@@ -181,7 +181,7 @@ TEST_F(ApiSceneTest, WorldPointLandsInTheElementsLocalSpace) {
     counter.GetTransform().SetPosition({540, 960, 0});
     counter.GetTransform().SetLocalScale({2, 2, 1});
     EXPECT_EQ(Api::GetUGUIPosByWorldPos(nullptr, counter.GetTransform(), {0, 0, 10}), glm::vec2(0, 0));
-    const glm::vec3 screen = engine::Camera::Main()->WorldToScreenPoint({1, 1, 10});
+    const glm::vec3 screen = engine::Camera::Main()->WorldToScreen({1, 1, 10});
     const glm::vec2 local = Api::GetUGUIPosByWorldPos(nullptr, counter.GetTransform(), {1, 1, 10});
     EXPECT_NEAR(local.x, (screen.x - 540.0f) / 2.0f, 1e-2f);
     EXPECT_NEAR(local.y, (screen.y - 960.0f) / 2.0f, 1e-2f);
