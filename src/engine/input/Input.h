@@ -64,13 +64,13 @@ public:
     // edge; Key::Other is ignored.
     void KeyUp(Key key);
 
-private:
     static constexpr std::size_t kTrackedKeyCount = 3;
     static constexpr std::size_t kNotTracked = kTrackedKeyCount;
 
-    // Slot of a tracked key in the key arrays, or kNotTracked.
+    // Slot of a tracked key in per-key arrays of kTrackedKeyCount entries, or kNotTracked.
     static std::size_t Slot(Key key);
 
+private:
     bool m_pointerPressed = false;
     bool m_pointerReleased = false;
     bool m_pointerHeld = false;

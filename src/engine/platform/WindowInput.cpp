@@ -3,24 +3,6 @@
 #include "engine/Runtime.h"
 
 namespace engine {
-namespace {
-
-// The keys a window sends, each with a slot for "went down this frame".
-int KeySlot(Key key) {
-    switch (key) {
-        case Key::Escape:
-            return 0;
-        case Key::Space:
-            return 1;
-        case Key::F11:
-            return 2;
-        case Key::Other:
-            break;
-    }
-    return -1;
-}
-
-}  // namespace
 
 WindowInput::WindowInput(Runtime& runtime) : m_runtime(runtime) {
     m_runtime.GetWorld().AddSystem(Phase::Input, *this);
@@ -45,14 +27,15 @@ void WindowInput::Queue(const WindowEvent& event) {
 void WindowInput::RunPhase(Phase phase) {
     if (phase != Phase::Input) return;
     bool pointerPressed = false;
-    std::array<bool, 3> keysPressed{};
+    std::array<bool, Input::kTrackedKeyCount> keysPressed{};
     while (!m_queue.empty()) {
         if (!Deliver(m_queue.front(), pointerPressed, keysPressed)) break;
         m_queue.pop_front();
     }
 }
 
-bool WindowInput::Deliver(const WindowEvent& event, bool& pointerPressed, std::array<bool, 3>& keysPressed) {
+bool WindowInput::Deliver(const WindowEvent& event, bool& pointerPressed,
+                          std::array<bool, Input::kTrackedKeyCount>& keysPressed) {
     using Kind = WindowEvent::Kind;
     Input& input = m_runtime.GetInput();
     switch (event.kind) {
@@ -72,16 +55,16 @@ bool WindowInput::Deliver(const WindowEvent& event, bool& pointerPressed, std::a
             if (!m_holder || *m_holder == event.source) input.PointerMove(event.position);
             return true;
         case Kind::KeyDown: {
-            const int slot = KeySlot(event.key);
-            if (slot < 0) return true;
-            keysPressed[static_cast<std::size_t>(slot)] = true;
+            const std::size_t slot = Input::Slot(event.key);
+            if (slot == Input::kNotTracked) return true;
+            keysPressed[slot] = true;
             input.KeyDown(event.key);
             return true;
         }
         case Kind::KeyUp: {
-            const int slot = KeySlot(event.key);
-            if (slot < 0) return true;
-            if (keysPressed[static_cast<std::size_t>(slot)]) return false;
+            const std::size_t slot = Input::Slot(event.key);
+            if (slot == Input::kNotTracked) return true;
+            if (keysPressed[slot]) return false;
             input.KeyUp(event.key);
             return true;
         }

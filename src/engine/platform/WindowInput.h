@@ -20,6 +20,7 @@
 #include <optional>
 
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/platform/Window.h"
 
 namespace engine {
@@ -52,7 +53,8 @@ private:
     bool m_toldPaused = false;
 
     // Delivers one event; false when it has to wait for the next frame.
-    bool Deliver(const WindowEvent& event, bool& pointerPressed, std::array<bool, 3>& keysPressed);
+    bool Deliver(const WindowEvent& event, bool& pointerPressed,
+                 std::array<bool, Input::kTrackedKeyCount>& keysPressed);
 };
 
 }  // namespace engine
