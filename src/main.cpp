@@ -43,7 +43,8 @@ int main(int argc, char** argv) {
         app.add_option("--frames", frames, "Frames to run headless, then exit")->check(CLI::PositiveNumber);
     app.add_option("--taps", taps, "Taps file: scripted input for a headless run")->check(CLI::ExistingFile);
     app.add_option("--seed", options.seed, "Seed of the random numbers");
-    app.add_option("--screen", screen, "Screen size WxH (default 1080x1920)");
+    app.add_option("--screen", screen,
+                   "Screen size WxH (the window's: default 540x960; headless: 1080x1920)");
     app.add_option("--save-dir", saveDir, "Folder of save.db and outbox.jsonl");
     app.add_option("--assets", assets, "Assets folder")->check(CLI::ExistingDirectory);
     app.add_option("--trace", trace, "Write the trace (JSON lines) to this file");
@@ -64,6 +65,15 @@ int main(int argc, char** argv) {
                    "Draw level N from above into FILE.png (with --autoplay: ridden first)")
         ->expected(2)
         ->type_name("N FILE");
+
+    std::string screenshot;
+    std::uint64_t atFrame = 0;
+    auto* shotOpt = app.add_option("--screenshot", screenshot,
+                                   "Write a frame as a PNG (headless runs draw it offscreen)");
+    auto* atOpt = app.add_option("--at-frame", atFrame, "With --screenshot: the frame, counted from 0")
+                      ->check(CLI::Range(std::uint64_t{0}, std::uint64_t{1000000000}));
+    shotOpt->needs(atOpt);
+    atOpt->needs(shotOpt);
 
     try {
         app.parse(argc, argv);
@@ -105,11 +115,11 @@ int main(int argc, char** argv) {
     if (!trace.empty()) options.trace = trace;
     if (*framesOpt) options.frames = frames;
 
-    if (!headless && !options.plotLevel) {
-        std::fprintf(
-            stderr, "pipeskate: this build has no game window yet; the bot rides a level headless instead\n");
-        options.autoplay = true;
-        if (!options.frames) options.untilResult = true;
+    if (!screenshot.empty()) {
+        options.screenshot = screenshot;
+        options.screenshotFrame = atFrame;
     }
-    return RunHeadless(options);
+    options.windowed = !headless && !options.plotLevel;
+    if (options.windowed && screen.empty()) options.screen = kWindowScreen;
+    return Run(options);
 }

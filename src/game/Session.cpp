@@ -12,6 +12,9 @@
 #include "engine/Runtime.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Window.h"
+#include "engine/platform/WindowLoop.h"
+#include "engine/render/GlRenderer.h"
 #include "game/Game.h"
 #include "game/app/AutoPlayer.h"
 #include "game/app/GameManger.h"
@@ -140,8 +143,85 @@ std::optional<std::uint64_t> FrameLimit(const SessionOptions& options) {
     if (options.frames) return options.frames;
     if (options.untilResult || options.plotLevel) return kWaitingFrames;
     if (options.autoplay) return kAutoplayFrames * static_cast<std::uint64_t>(options.rides);
+    // A headless screenshot with nothing else to wait for ends with its frame.
+    if (options.screenshot && !options.windowed) return options.screenshotFrame + 1;
     return std::nullopt;
 }
+
+// A software rasteriser: multisampling there costs more than the rest of the frame.
+bool IsSoftwareRenderer(const std::string& description) {
+    for (const char* name : {"llvmpipe", "softpipe", "SwiftShader"}) {
+        if (description.find(name) != std::string::npos) return true;
+    }
+    return false;
+}
+
+// What shows the run: nothing for a plain headless run; an offscreen window and the GL renderer for a
+// headless screenshot; a window on the display, its renderer and the real-time loop for play. Made
+// after the runtime (and so gone before it) and before the first scene opens, so the window's input
+// is fed ahead of the interface's pointer routing in each frame.
+struct Display {
+    std::unique_ptr<engine::Window> window;
+    std::unique_ptr<engine::GlRenderer> renderer;
+    std::optional<engine::WindowLoop> loop;
+
+    bool Open(engine::Runtime& runtime, const SessionOptions& options, std::string* error) {
+        engine::WindowDef def;
+        def.offscreen = !options.windowed;
+        def.size = options.screen;
+        def.vsync = options.windowed;
+        for (;;) {
+            window = engine::Window::Open(def, error);
+            if (!window) return false;
+            renderer = engine::GlRenderer::Create(runtime, error);
+            if (!renderer) {
+                window.reset();
+                return false;
+            }
+            // Smooth edges are worth one screenshot's time, not every frame on a software rasteriser.
+            if (!options.windowed || window->Samples() == 0 || !IsSoftwareRenderer(renderer->Description()))
+                break;
+            renderer.reset();
+            window.reset();
+            def.samples = 0;
+        }
+        renderer->SetTarget(window->Target(runtime.ScreenSize()));
+        if (options.screenshot) renderer->CaptureAt(options.screenshotFrame, *options.screenshot);
+        if (options.windowed) {
+            engine::LoopDef loopDef;
+            loopDef.frameLimit = FrameLimit(options).value_or(0);
+            loop.emplace(runtime, *window, *renderer, loopDef);
+        } else {
+            renderer->SetDrawing(false);  // only the screenshot's frame is drawn
+        }
+        return true;
+    }
+
+    // 0 when no screenshot was asked for or it was written; else 1 after saying why.
+    int CaptureStatus(const SessionOptions& options, std::uint64_t framesRun) const {
+        using State = engine::RenderBackend::CaptureState;
+        if (!renderer) return 0;
+        switch (renderer->Capture()) {
+            case State::None:
+                return 0;
+            case State::Written:
+                std::fprintf(stderr, "pipeskate: wrote frame %llu to %s\n",
+                             static_cast<unsigned long long>(options.screenshotFrame),
+                             renderer->CaptureMessage().c_str());
+                return 0;
+            case State::Pending:
+                std::fprintf(stderr,
+                             "pipeskate: --at-frame: the run ended after %llu frames, before frame %llu\n",
+                             static_cast<unsigned long long>(framesRun),
+                             static_cast<unsigned long long>(options.screenshotFrame));
+                return 1;
+            case State::Failed:
+                break;
+        }
+        std::fprintf(stderr, "pipeskate: %s\n", renderer->CaptureMessage().c_str());
+        return 1;
+    }
+};
 
 // Collects what the plot shows while the run goes: the level as it stands before the ride (ropes
 // still hanging, pickups not taken), then the runner's path.
@@ -202,7 +282,8 @@ bool IsLevelNumber(std::int32_t level) {
     return LevelTemplate::Tem(level) != nullptr;
 }
 
-int RunHeadless(const SessionOptions& options) {
+int Run(const SessionOptions& requested) {
+    SessionOptions options = requested;
     if (!std::filesystem::is_directory(options.assets)) {
         std::fprintf(stderr, "pipeskate: assets folder %s not found (use --assets DIR)\n",
                      options.assets.c_str());
@@ -245,6 +326,23 @@ int RunHeadless(const SessionOptions& options) {
         trace.KeepInMemory();
         if (script) runtime.SetTapScript(std::move(*script));
 
+        Display display;
+        if (options.windowed || options.screenshot) {
+            std::string error;
+            if (!display.Open(runtime, options, &error)) {
+                if (!options.windowed) {
+                    std::fprintf(stderr, "pipeskate: --screenshot: %s\n", error.c_str());
+                    return 1;
+                }
+                std::fprintf(stderr, "pipeskate: %s; the bot rides a level headless instead\n",
+                             error.c_str());
+                options.windowed = false;
+                options.screenshot.reset();
+                options.autoplay = true;
+                if (!options.frames) options.untilResult = true;
+            }
+        }
+
         if (!runtime.OpenSceneNow(kStartupScene)) {
             std::fprintf(stderr, "pipeskate: the start-up scene \"%s\" could not be opened\n", kStartupScene);
             return 1;
@@ -263,23 +361,33 @@ int RunHeadless(const SessionOptions& options) {
         const bool untilResult = options.untilResult || (options.plotLevel && options.autoplay);
         RunWatch watch;
         std::uint64_t frames = 0;
-        while (!limit || frames < *limit) {
-            runtime.Frame();
-            ++frames;
+        // After each headless frame, or each display frame of a window: false ends the run.
+        auto goOn = [&]() {
             watch.Scan(trace);
-            if (world.QuitRequested()) {
-                trace.Event("quit");
-                break;
-            }
-            if (plot && plot->AfterFrame(options.autoplay)) break;
-            if (untilResult && watch.resultFrame) break;
+            if (limit && frames >= *limit) return false;
+            if (plot && plot->AfterFrame(options.autoplay)) return false;
+            if (untilResult && watch.resultFrame) return false;
             // A few frames after the last result screen is made, so that it has opened (and reported
             // the level's end) before the run stops.
-            if (options.rides > 1 && watch.resultScreens >= options.rides &&
-                frames >= watch.lastResultFrame + 4)
-                break;
+            return !(options.rides > 1 && watch.resultScreens >= options.rides &&
+                     frames >= watch.lastResultFrame + 4);
+        };
+        if (display.loop) {
+            display.loop->Run([&] {
+                frames = display.loop->FramesRun();
+                return !world.QuitRequested() && goOn();
+            });
+            frames = display.loop->FramesRun();
+        } else {
+            while (!limit || frames < *limit) {
+                runtime.Frame();
+                ++frames;
+                if (world.QuitRequested() || !goOn()) break;
+            }
         }
+        if (world.QuitRequested()) trace.Event("quit");
         if (plot) status = plot->Write(options.plotFile, *options.plotLevel);
+        if (const int shot = display.CaptureStatus(options, frames); shot != 0) status = shot;
         std::string line = Summary(runtime, frames, watch).dump();
         std::printf("%s\n", line.c_str());
         std::fflush(stdout);

@@ -31,6 +31,12 @@ struct SessionOptions {
     /// Draw this level from above into plotFile (after riding it when autoplay is on).
     std::optional<std::int32_t> plotLevel;
     std::filesystem::path plotFile;
+    /// Play in a window on the display (the fixed step at the display's pace) instead of headless.
+    bool windowed = false;
+    /// Write frame screenshotFrame (counted from 0, as in the taps file) as a PNG; headless runs draw
+    /// it offscreen.
+    std::optional<std::filesystem::path> screenshot;
+    std::uint64_t screenshotFrame = 0;
 };
 
 /// Frames an autoplay run lasts when neither --frames nor --until-result says: one ride of the
@@ -39,9 +45,12 @@ inline constexpr std::uint64_t kAutoplayFrames = 60 * 120;
 /// The most frames a run that waits for something (the result screen, a level to stand ready) lasts
 /// without --frames, so that content that never gets there still ends the run.
 inline constexpr std::uint64_t kWaitingFrames = 60 * 600;
+/// The window's size when --screen does not say (the screen of a headless run is 1080x1920).
+inline constexpr glm::ivec2 kWindowScreen{540, 960};
 
-/// Runs the game headless with the fixed step and prints the summary line; returns the exit status.
-int RunHeadless(const SessionOptions& options);
+/// Runs the game, headless with the fixed step or in a window, and prints the summary line; returns
+/// the exit status. A windowed run without a display says so and runs the headless demo ride instead.
+int Run(const SessionOptions& options);
 /// Loads every template, scene and data asset and prints every problem; 0 when there is none.
 int CheckContent(const std::filesystem::path& assets);
 /// Where saves live by default: $XDG_DATA_HOME/pipeskate, else ~/.local/share/pipeskate.

@@ -113,6 +113,9 @@ TEST(HeadlessRun, BadCommandLinesExitWithStatusTwo) {
         "--headless --screen 10x",
         "--headless --taps " + (dir.Path() / "missing.txt").string(),
         "--headless --frames 3 --save-dir " + dir.Path().string() + " --taps " + badTaps.string(),
+        "--headless --at-frame 3",
+        "--headless --screenshot shot.png",
+        "--headless --screenshot shot.png --at-frame -1",
     };
     for (const std::string& args : cases) {
         SCOPED_TRACE(args);

@@ -1,5 +1,8 @@
 #include "engine/platform/Window.h"
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -9,6 +12,22 @@ namespace engine {
 namespace {
 
 bool s_windowOpen = false;  // SDL's video side and the GL context are the process's: one window at a time
+
+// The GL driver (Mesa's software rasteriser, and the LLVM it compiles shaders with, on machines
+// without a GPU) keeps allocations for the life of the process and is unloaded when the last context
+// goes, after which a leak report can no longer say whose they were. So once a context exists every
+// library loaded stays loaded, and the leak checker of sanitizer builds ignores what those libraries
+// keep (below); the engine's and the game's own allocations are still checked.
+void KeepLoadedLibraries() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void*) {
+            // Already loaded: this only marks it as never to be unloaded.
+            if (info->dlpi_name && info->dlpi_name[0] != '\0')
+                dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
 
 }  // namespace
 
@@ -115,6 +134,7 @@ std::unique_ptr<Window> Window::Open(const WindowDef& def, std::string* error) {
         if (samples == 0) break;
     }
     if (!impl->context) return fail("no OpenGL 3.3 core context (SDL: " + problem + ")");
+    KeepLoadedLibraries();
     SDL_GL_MakeCurrent(impl->window, impl->context);
     SDL_SetWindowMinimumSize(impl->window, 90, 160);
     if (def.vsync) {
@@ -305,3 +325,10 @@ void Window::PollEvents(glm::ivec2 screenSize, std::vector<WindowEvent>& out) {
 }
 
 }  // namespace engine
+
+// Read by the leak checker of sanitizer builds (see KeepLoadedLibraries); unused otherwise.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libLLVM\n"
+           "leak:swrast_dri.so\n"
+           "leak:kms_swrast_dri.so\n";
+}

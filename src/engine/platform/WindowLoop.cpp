@@ -49,7 +49,11 @@ bool WindowLoop::DisplayFrame(double elapsedSeconds) {
 
     m_renderer.SetTarget(m_window.Target(screen));
     World& world = m_runtime.GetWorld();
-    const int steps = m_clock.Advance(elapsedSeconds);
+    // Paused (the game has heard so) with nothing waiting to be told: game time stands still, and
+    // the time away is not made up afterwards.
+    const bool frozen = m_input.Paused() && m_input.Pending() == 0;
+    if (frozen) m_clock.Reset();
+    const int steps = frozen ? 0 : m_clock.Advance(elapsedSeconds);
     for (int i = 0; i < steps && !m_ended; ++i) {
         m_renderer.SetDrawing(i == steps - 1 && !m_minimised);
         m_runtime.Frame(kFixedStep);
@@ -58,7 +62,12 @@ bool WindowLoop::DisplayFrame(double elapsedSeconds) {
             m_ended = true;
     }
     m_renderer.SetDrawing(true);
-    if (m_minimised) {
+    if (m_minimised || frozen) {
+        // Nothing moves: wait for the window instead of spinning (vsync may not pace us).
+        if (!m_minimised) {
+            m_renderer.Redraw();
+            m_window.Present();
+        }
         m_window.WaitForEvents(static_cast<int>(kFixedStep * 1000.0));
     } else {
         if (steps == 0) m_renderer.Redraw();
@@ -67,12 +76,13 @@ bool WindowLoop::DisplayFrame(double elapsedSeconds) {
     return !m_ended;
 }
 
-std::uint64_t WindowLoop::Run() {
+std::uint64_t WindowLoop::Run(const std::function<bool()>& afterDisplayFrame) {
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     // The first display frame runs the first game frame at once.
     double elapsed = kFixedStep;
     while (DisplayFrame(elapsed)) {
+        if (afterDisplayFrame && !afterDisplayFrame()) break;
         if (!m_window.VsyncOn() && !m_minimised) {
             // Nothing paces presenting: wait out the rest of the game's frame instead of spinning.
             const int fps =

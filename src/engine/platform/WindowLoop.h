@@ -4,10 +4,12 @@
 // Each display frame: take the window's events (to the game through WindowInput), add the real time
 // that passed, run as many whole fixed frames as it holds (at most a few; a longer stall is dropped, so
 // the game slows down for a moment instead of racing to catch up), draw only the last of them, and
-// show it. A display faster than 60 Hz shows the last frame again while no step is due. While the
-// window is minimised frames still run (the game hears it paused) but nothing is drawn, and the loop
-// sleeps between them instead of spinning. The loop ends when the world asks to quit, the window is
-// closed, or a frame limit is reached.
+// show it. A display faster than 60 Hz shows the last frame again while no step is due. Once the game
+// has heard that the application paused (focus lost or minimised, see WindowInput), game time stands
+// still: no frames run until the window is back, the picture is shown again (not at all while
+// minimised) and the loop sleeps on the window's events instead of spinning; the time away is not
+// made up. The loop ends when the world asks to quit, the window is closed, or a frame limit is
+// reached.
 //
 // Make the loop before the first scene is opened: its input feed then runs right after the runtime's
 // own input phase and before systems that read the frame's presses (the interface pass, made with the
@@ -15,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/core/Time.h"
@@ -58,9 +61,9 @@ public:
     /// window's input to the runtime's Phase::Input for the loop's life.
     WindowLoop(Runtime& runtime, Window& window, RenderBackend& renderer, LoopDef def = {});
 
-    /// Runs display frames on the real clock until the loop ends (see the header comment); returns the
-    /// game frames run.
-    std::uint64_t Run();
+    /// Runs display frames on the real clock until the loop ends (see the header comment), or until
+    /// afterDisplayFrame, when given, returns false after a display frame; returns the game frames run.
+    std::uint64_t Run(const std::function<bool()>& afterDisplayFrame = {});
     /// One display frame, `elapsedSeconds` of real time after the previous one; false once the loop
     /// has ended. Run calls this; tests call it with made-up times.
     bool DisplayFrame(double elapsedSeconds);

@@ -262,8 +262,7 @@ TEST(Window, TheOffscreenDriverFromTheEnvironmentNeedsNoDisplay) {
     def.size = {270, 480};
     std::string error;
     std::unique_ptr<engine::Window> window = engine::Window::Open(def, &error);
-    if (!window) GTEST_SKIP() << "no OpenGL context on this machine: " << error;
-    test::KeepLoadedLibraries();
+    if (!window) PS_END_WITHOUT_GL(error);
     EXPECT_EQ(window->VideoDriver(), "offscreen");
     EXPECT_TRUE(window->IsOffscreen());
     EXPECT_EQ(window->DrawableSize(), glm::ivec2(270, 480));
@@ -322,6 +321,21 @@ TEST_F(WindowLoopTest, TheLoopEndsWhenTheWorldQuitsAndTakesTheScreenshotAskedFor
     EXPECT_FALSE(loop->DisplayFrame(1.0 / 60.0));
     EXPECT_FALSE(loop->DisplayFrame(1.0 / 60.0));
     EXPECT_EQ(loop->FramesRun(), 5u);
+}
+
+TEST_F(WindowLoopTest, WhileTheGameIsPausedNoFramesRunAndTheTimeAwayIsNotMadeUp) {
+    MakeCamera();
+    loop->GetWindowInput().Queue(Plain(Kind::FocusLost));
+    EXPECT_TRUE(loop->DisplayFrame(1.0 / 60.0));  // this frame tells the game
+    EXPECT_EQ(loop->FramesRun(), 1u);
+    EXPECT_TRUE(loop->GetWindowInput().Paused());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(loop->DisplayFrame(1.0));
+    EXPECT_EQ(loop->FramesRun(), 1u);
+    loop->GetWindowInput().Queue(Plain(Kind::FocusGained));
+    EXPECT_TRUE(loop->DisplayFrame(1.0 / 60.0));
+    EXPECT_EQ(loop->FramesRun(), 2u) << "one step, not the seconds away";
+    EXPECT_FALSE(loop->GetWindowInput().Paused());
 }
 
 TEST_F(WindowLoopTest, AFrameLimitEndsTheRun) {

@@ -1,6 +1,7 @@
 // Render tests on real OpenGL without a display: an offscreen window (SDL's offscreen driver, Mesa's
 // llvmpipe on two threads) at the runtime's screen size, the GL renderer on it, and a temporary assets
-// folder for images. Where no GL context can be made the test is skipped with the reason.
+// folder for images. Where no GL context can be made the test is skipped with the reason (failed
+// when PIPESKATE_NEED_GL is set, as the test script does, so that no run passes by skipping them).
 #pragma once
 
 #include <cstdlib>
@@ -17,8 +18,12 @@
 
 namespace test {
 
-/// Keeps every library loaded now in the process for good (see GlLeaks.cpp).
-void KeepLoadedLibraries();
+/// Ends a test that found no GL context: skipped, or failed where PIPESKATE_NEED_GL is set.
+#define PS_END_WITHOUT_GL(why)                                                          \
+    do {                                                                                \
+        if (std::getenv("PIPESKATE_NEED_GL")) FAIL() << "no OpenGL context: " << (why); \
+        GTEST_SKIP() << "no OpenGL context on this machine: " << (why);                 \
+    } while (false)
 
 class GlScene : public RenderScene {
 protected:
@@ -37,8 +42,7 @@ protected:
         def.vsync = false;
         std::string error;
         window = engine::Window::Open(def, &error);
-        if (!window) GTEST_SKIP() << "no OpenGL context on this machine: " << error;
-        KeepLoadedLibraries();
+        if (!window) PS_END_WITHOUT_GL(error);
         renderer = engine::GlRenderer::Create(Rt(), &error);
         ASSERT_NE(renderer, nullptr) << error;
         renderer->SetTarget(window->Target(Rt().ScreenSize()));

@@ -1,0 +1,113 @@
+// Runs the real program headless with a screenshot of a frame of the first level's ride, drawn
+// offscreen on real OpenGL, and checks what a player would see at a glance by sampling regions of the
+// picture (not a byte-exact image, so lighting or font tweaks keep it passing).
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "../engine/render/GlScene.h"
+#include "engine/render/Screenshot.h"
+#include "support/RuntimeTest.h"
+
+namespace {
+
+struct ProgramRun {
+    int status = -1;
+    std::string output;  // stdout and stderr
+};
+
+ProgramRun RunGame(const std::string& args) {
+    ProgramRun run;
+    const std::string command = "LP_NUM_THREADS=2 " + std::string(PIPESKATE_BINARY) + " " + args + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+        run.output.append(buffer, n);
+    const int raw = pclose(pipe);
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return run;
+}
+
+// Pixels of a region (columns x0..x1, rows y0..y1 from the top, ends excluded) that pass a test.
+int Count(const engine::Image& image, glm::ivec2 from, glm::ivec2 to,
+          const std::function<bool(glm::ivec3)>& test) {
+    int n = 0;
+    for (int y = from.y; y < to.y; ++y) {
+        for (int x = from.x; x < to.x; ++x)
+            n += test(glm::ivec3(image.Pixel(x, y))) ? 1 : 0;
+    }
+    return n;
+}
+
+bool Sky(glm::ivec3 c) {
+    return c.z > 200 && c.z > c.x + 25;
+}
+bool Grey(glm::ivec3 c) {
+    return c.x > 90 && c.x < 215 && std::abs(c.x - c.y) < 20 && c.z - c.x < 30;
+}
+bool White(glm::ivec3 c) {
+    return c.x > 235 && c.y > 235 && c.z > 235;
+}
+bool Dark(glm::ivec3 c) {
+    return c.x < 60 && c.y < 60 && c.z < 60;
+}
+
+TEST(Screenshot, AFrameOfTheFirstRideShowsSkyPipeAndLevelLabel) {
+    test::TempDir dir;
+    const std::filesystem::path taps = dir.Write("start.txt", "10 tap\n");
+    const std::filesystem::path shot = dir.Path() / "ride.png";
+    const ProgramRun run =
+        RunGame("--headless --screen 540x960 --save-dir " + dir.Path().string() + " --taps " + taps.string() +
+                " --screenshot " + shot.string() + " --at-frame 90");
+    if (run.status != 0 && run.output.find("no OpenGL") != std::string::npos) PS_END_WITHOUT_GL(run.output);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("wrote frame 90 to " + shot.string()), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("\"frames\":91"), std::string::npos) << "ends with the screenshot's frame";
+
+    engine::Image image;
+    std::string error;
+    ASSERT_TRUE(engine::Screenshot::ReadPng(shot, image, &error)) << error;
+    ASSERT_EQ(image.size, glm::ivec2(540, 960));
+
+    // The sky along the top, beside the HUD: blue, deeper overhead than toward the horizon.
+    const glm::ivec2 skyFrom{380, 0};
+    const glm::ivec2 skyTo{540, 40};
+    EXPECT_EQ(Count(image, skyFrom, skyTo, Sky), 160 * 40);
+    const glm::ivec4 zenith = image.Pixel(480, 2);
+    const glm::ivec4 lower = image.Pixel(480, 400);
+    EXPECT_LT(zenith.x + zenith.y + zenith.z, lower.x + lower.y + lower.z);
+
+    // The pipe the runner rides, coming toward the camera at the bottom centre, grey against the sky.
+    EXPECT_GT(Count(image, {250, 880}, {290, 950}, Grey), 40 * 70 * 9 / 10);
+    EXPECT_EQ(Count(image, {250, 880}, {290, 950}, Sky), 0);
+
+    // The level label: white letters outlined in dark at the top centre, and nothing like it in the
+    // sky beside it.
+    EXPECT_GT(Count(image, {180, 55}, {360, 100}, White), 300);
+    EXPECT_GT(Count(image, {180, 55}, {360, 100}, Dark), 300);
+    EXPECT_EQ(Count(image, {20, 55}, {160, 100}, White), 0);
+}
+
+TEST(Screenshot, AFrameNeverReachedOrAnUnwritableFileFails) {
+    test::TempDir dir;
+    const std::string common = "--headless --screen 270x480 --save-dir " + dir.Path().string();
+    const ProgramRun early =
+        RunGame(common + " --frames 5 --screenshot " + (dir.Path() / "a.png").string() + " --at-frame 10");
+    if (early.output.find("no OpenGL") != std::string::npos) PS_END_WITHOUT_GL(early.output);
+    EXPECT_EQ(early.status, 1);
+    EXPECT_NE(early.output.find("the run ended after 5 frames, before frame 10"), std::string::npos)
+        << early.output;
+
+    const std::filesystem::path nowhere = dir.Path() / "no-such-folder" / "b.png";
+    const ProgramRun unwritable = RunGame(common + " --screenshot " + nowhere.string() + " --at-frame 2");
+    EXPECT_EQ(unwritable.status, 1);
+    EXPECT_NE(unwritable.output.find(nowhere.string()), std::string::npos) << unwritable.output;
+    EXPECT_FALSE(std::filesystem::exists(nowhere));
+}
+
+}  // namespace
