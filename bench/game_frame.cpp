@@ -1,0 +1,172 @@
+// Frame time of the real game at the busiest point of the second level, drawn offscreen at 540 x 960
+// on the GL renderer (Mesa's llvmpipe with two threads, LP_NUM_THREADS=2 unless set). The bot rides
+// the level: a first ride on the null renderer finds the frame of the ride (the start screen left out)
+// whose picture holds the most drawn instances; then each measured ride runs to half a second before it without drawing and times the
+// second around it, one iteration a whole frame (every phase of the game, the gathering, the drawing
+// of the scene and the interface) finished by the driver. "samples" is the window's multisampling
+// (the game turns it off on a software rasteriser); "HeadlessGameFrame" is the same stretch on the
+// null renderer, gathering but drawing nothing: the CPU's share.
+//
+// PIPESKATE_BENCH_SHOT=file.png also writes a picture of the busiest frame, to look at.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <epoxy/gl.h>
+
+#include "engine/Runtime.h"
+#include "engine/platform/Window.h"
+#include "engine/render/GlRenderer.h"
+#include "engine/render/NullRenderer.h"
+#include "game/Game.h"
+#include "game/app/AutoPlayer.h"
+#include "game/app/GameManger.h"
+
+namespace {
+
+constexpr glm::ivec2 kScreen{540, 960};
+constexpr std::int32_t kLevel = 1002;  // the second level: map 2
+constexpr std::uint64_t kLongestRide = 60 * 180;
+constexpr std::uint64_t kMeasuredFrames = 60;
+
+// The game on a fresh runtime riding the level, with the bot at the controls.
+class Ride {
+public:
+    Ride() {
+        ResetGameStatics();
+        GameManger::StartLevelOverride = kLevel;
+        engine::RuntimeConfig config;
+        config.assetsRoot = PIPESKATE_ASSETS_DIR;
+        config.screenSize = kScreen;
+        m_runtime.emplace(config);
+        RegisterGameComponents(m_runtime->Registry());
+        m_runtime->GetTrace().KeepInMemory();  // the ride's start and end are read from it
+    }
+    ~Ride() {
+        m_bot.reset();
+        m_runtime.reset();
+        ResetGameStatics();
+    }
+    Ride(const Ride&) = delete;
+    Ride& operator=(const Ride&) = delete;
+
+    engine::Runtime& Runtime() { return *m_runtime; }
+    /// Opens the start-up scene and seats the bot; call after any renderer is made.
+    bool Start() {
+        if (!m_runtime->OpenSceneNow("Startup")) return false;
+        m_bot.emplace(*m_runtime);
+        return true;
+    }
+
+private:
+    std::optional<engine::Runtime> m_runtime;
+    std::optional<AutoPlayer> m_bot;
+};
+
+struct Busiest {
+    std::uint64_t frame = 0;  // counted from 0
+    std::size_t instances = 0;
+};
+
+// The frame of the ride whose picture holds the most instances, found once.
+const Busiest& BusiestFrame() {
+    static const Busiest busiest = [] {
+        Busiest found;
+        Ride ride;
+        engine::NullRenderer renderer(ride.Runtime(), true);
+        if (!ride.Start()) return found;
+        for (std::uint64_t frame = 0; frame < kLongestRide; ++frame) {
+            ride.Runtime().Frame();
+            if (ride.Runtime().GetTrace().Count("ride_start") == 0) continue;  // the start screen
+            const std::size_t instances = renderer.LastDrawList().InstanceCount();
+            if (instances > found.instances) found = {frame, instances};
+            if (ride.Runtime().GetTrace().Count("result_screen") > 0) break;
+        }
+        return found;
+    }();
+    return busiest;
+}
+
+std::uint64_t FirstMeasuredFrame(const Busiest& busiest) {
+    return busiest.frame > kMeasuredFrames / 2 ? busiest.frame - kMeasuredFrames / 2 : 0;
+}
+
+void GlGameFrame(benchmark::State& state) {
+    ::setenv("LP_NUM_THREADS", "2", 0);
+    const Busiest& busiest = BusiestFrame();
+    if (busiest.instances == 0) {
+        state.SkipWithError("the level could not be ridden");
+        return;
+    }
+    Ride ride;
+    engine::WindowDef def;
+    def.offscreen = true;
+    def.size = kScreen;
+    def.vsync = false;
+    def.samples = static_cast<int>(state.range(0));
+    std::string error;
+    std::unique_ptr<engine::Window> window = engine::Window::Open(def, &error);
+    if (!window) {
+        state.SkipWithError(("no OpenGL context: " + error).c_str());
+        return;
+    }
+    std::unique_ptr<engine::GlRenderer> renderer = engine::GlRenderer::Create(ride.Runtime(), &error);
+    if (!renderer) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    renderer->SetTarget(window->Target(kScreen));
+    if (const char* shot = std::getenv("PIPESKATE_BENCH_SHOT")) renderer->CaptureAt(busiest.frame, shot);
+    if (!ride.Start()) {
+        state.SkipWithError("the start-up scene could not be opened");
+        return;
+    }
+    const std::uint64_t first = FirstMeasuredFrame(busiest);
+    renderer->SetDrawing(false);
+    for (std::uint64_t frame = 0; frame < first; ++frame)
+        ride.Runtime().Frame();
+    renderer->SetDrawing(true);
+    glFinish();
+    std::size_t most = 0;
+    for (auto _ : state) {
+        ride.Runtime().Frame();
+        glFinish();
+        most = std::max(most, renderer->LastDrawList().InstanceCount());
+    }
+    state.counters["frame"] = static_cast<double>(busiest.frame);
+    state.counters["instances"] = static_cast<double>(most);
+    state.counters["draws"] = renderer->LastDrawCalls();
+    state.counters["samples"] = window->Samples();
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.SetLabel(renderer->Description());
+}
+BENCHMARK(GlGameFrame)
+    ->ArgName("samples")
+    ->Arg(0)
+    ->Arg(4)
+    ->Iterations(kMeasuredFrames)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void HeadlessGameFrame(benchmark::State& state) {
+    const Busiest& busiest = BusiestFrame();
+    Ride ride;
+    engine::NullRenderer renderer(ride.Runtime(), true);
+    if (!ride.Start()) {
+        state.SkipWithError("the start-up scene could not be opened");
+        return;
+    }
+    const std::uint64_t first = FirstMeasuredFrame(busiest);
+    for (std::uint64_t frame = 0; frame < first; ++frame)
+        ride.Runtime().Frame();
+    for (auto _ : state)
+        ride.Runtime().Frame();
+    state.counters["instances"] = static_cast<double>(renderer.LastDrawList().InstanceCount());
+}
+BENCHMARK(HeadlessGameFrame)->Iterations(kMeasuredFrames)->Unit(benchmark::kMillisecond);
+
+}  // namespace
