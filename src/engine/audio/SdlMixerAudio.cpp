@@ -2,6 +2,9 @@
 // channel and each overlapping one-shot borrows another; channels are added as voices are opened.
 // Clips are decoded whole into the device's format when loaded (chunks, not streamed music), which
 // is what lets every clip, the background music included, be paused, resumed and measured alike.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -112,7 +115,20 @@ private:
 std::unique_ptr<AudioBackend> OpenSdlMixerAudio(std::string* error) {
     Mix_Init(MIX_INIT_OGG);  // loads the Ogg decoder early; WAV needs nothing
     std::string first;
-    if (!OpenDevice(&first)) {
+    bool opened = false;
+    {
+        // Without a sound card the ALSA library prints a screenful of its own lines before SDL
+        // reports the failure, which the one line below says better; it is kept off the terminal.
+        std::fflush(stderr);
+        const int saved = ::dup(STDERR_FILENO);
+        const int quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        const bool muted = saved >= 0 && quiet >= 0 && ::dup2(quiet, STDERR_FILENO) >= 0;
+        opened = OpenDevice(&first);
+        if (muted) ::dup2(saved, STDERR_FILENO);
+        if (quiet >= 0) ::close(quiet);
+        if (saved >= 0) ::close(saved);
+    }
+    if (!opened) {
         // Machines without a sound card (servers, containers) fail here; the silent driver keeps
         // the game running with every sound behaving as it would, just unheard. The hint stays set,
         // so later runtimes of this process go straight to it without repeating the notice.
