@@ -1,11 +1,11 @@
 // Frame time of the real game at the busiest point of the second level, drawn offscreen at 540 x 960
 // on the GL renderer (Mesa's llvmpipe with two threads, LP_NUM_THREADS=2 unless set). The bot rides
 // the level: a first ride on the null renderer finds the frame of the ride (the start screen left out)
-// whose picture holds the most drawn instances; then each measured ride runs to half a second before it without drawing and times the
-// second around it, one iteration a whole frame (every phase of the game, the gathering, the drawing
-// of the scene and the interface) finished by the driver. "samples" is the window's multisampling
-// (the game turns it off on a software rasteriser); "HeadlessGameFrame" is the same stretch on the
-// null renderer, gathering but drawing nothing: the CPU's share.
+// whose picture holds the most drawn instances; then each measured ride runs to half a second before it
+// without drawing and times the second around it, one iteration a whole frame (every phase of the game, the
+// gathering, the drawing of the scene and the interface) finished by the driver. "samples" is the window's
+// multisampling (the game turns it off on a software rasteriser); "HeadlessGameFrame" is the same stretch on
+// the null renderer, gathering but drawing nothing: the CPU's share.
 //
 // PIPESKATE_BENCH_SHOT=file.png also writes a picture of the busiest frame, to look at.
 #include <benchmark/benchmark.h>
@@ -17,6 +17,7 @@
 
 #include <epoxy/gl.h>
 
+#include "OffscreenGl.h"
 #include "engine/Runtime.h"
 #include "engine/platform/Window.h"
 #include "engine/render/GlRenderer.h"
@@ -95,30 +96,15 @@ std::uint64_t FirstMeasuredFrame(const Busiest& busiest) {
 }
 
 void GlGameFrame(benchmark::State& state) {
-    ::setenv("LP_NUM_THREADS", "2", 0);
     const Busiest& busiest = BusiestFrame();
     if (busiest.instances == 0) {
         state.SkipWithError("the level could not be ridden");
         return;
     }
     Ride ride;
-    engine::WindowDef def;
-    def.offscreen = true;
-    def.size = kScreen;
-    def.vsync = false;
-    def.samples = static_cast<int>(state.range(0));
-    std::string error;
-    std::unique_ptr<engine::Window> window = engine::Window::Open(def, &error);
-    if (!window) {
-        state.SkipWithError(("no OpenGL context: " + error).c_str());
-        return;
-    }
-    std::unique_ptr<engine::GlRenderer> renderer = engine::GlRenderer::Create(ride.Runtime(), &error);
-    if (!renderer) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    renderer->SetTarget(window->Target(kScreen));
+    bench::OffscreenGl gl;
+    if (!gl.Open(state, ride.Runtime(), kScreen, static_cast<int>(state.range(0)))) return;
+    engine::GlRenderer* renderer = gl.renderer.get();
     if (const char* shot = std::getenv("PIPESKATE_BENCH_SHOT")) renderer->CaptureAt(busiest.frame, shot);
     if (!ride.Start()) {
         state.SkipWithError("the start-up scene could not be opened");
@@ -139,7 +125,7 @@ void GlGameFrame(benchmark::State& state) {
     state.counters["frame"] = static_cast<double>(busiest.frame);
     state.counters["instances"] = static_cast<double>(most);
     state.counters["draws"] = renderer->LastDrawCalls();
-    state.counters["samples"] = window->Samples();
+    state.counters["samples"] = gl.window->Samples();
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.SetLabel(renderer->Description());

@@ -16,6 +16,7 @@
 
 #include <epoxy/gl.h>
 
+#include "OffscreenGl.h"
 #include "engine/Runtime.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/Window.h"
@@ -136,25 +137,10 @@ void Step(engine::Runtime& runtime, int frame) {
 }
 
 void GlFrame(benchmark::State& state) {
-    ::setenv("LP_NUM_THREADS", "2", 0);
     engine::Runtime runtime(Config());
-    engine::WindowDef def;
-    def.offscreen = true;
-    def.size = kScreen;
-    def.vsync = false;
-    def.samples = static_cast<int>(state.range(0));
-    std::string error;
-    std::unique_ptr<engine::Window> window = engine::Window::Open(def, &error);
-    if (!window) {
-        state.SkipWithError(("no OpenGL context: " + error).c_str());
-        return;
-    }
-    std::unique_ptr<engine::GlRenderer> renderer = engine::GlRenderer::Create(runtime, &error);
-    if (!renderer) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    renderer->SetTarget(window->Target(kScreen));
+    bench::OffscreenGl gl;
+    if (!gl.Open(state, runtime, kScreen, static_cast<int>(state.range(0)))) return;
+    engine::GlRenderer* renderer = gl.renderer.get();
     if (state.range(1) != 0) {
         BuildLevel(runtime);
         if (const char* shot = std::getenv("PIPESKATE_BENCH_SHOT")) renderer->CaptureAt(30, shot);
@@ -172,7 +158,7 @@ void GlFrame(benchmark::State& state) {
     }
     state.counters["instances"] = static_cast<double>(renderer->LastDrawList().InstanceCount());
     state.counters["draws"] = renderer->LastDrawCalls();
-    state.counters["samples"] = window->Samples();
+    state.counters["samples"] = gl.window->Samples();
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.SetLabel(renderer->Description());
