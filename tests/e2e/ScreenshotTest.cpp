@@ -1,6 +1,7 @@
 // Runs the real program headless with a screenshot of a frame of the first level's ride, drawn
 // offscreen on real OpenGL, and checks what a player would see at a glance by sampling regions of the
-// picture (not a byte-exact image, so lighting or font tweaks keep it passing).
+// picture (not a byte-exact image, so lighting or font tweaks keep it passing). Also the windowed
+// start on a machine with no display.
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -20,9 +21,11 @@ struct ProgramRun {
     std::string output;  // stdout and stderr
 };
 
-ProgramRun RunGame(const std::string& args) {
+// env: assignments put before the program, like "DISPLAY=".
+ProgramRun RunGame(const std::string& args, const std::string& env = "") {
     ProgramRun run;
-    const std::string command = "LP_NUM_THREADS=2 " + std::string(PIPESKATE_BINARY) + " " + args + " 2>&1";
+    const std::string command =
+        "LP_NUM_THREADS=2 " + env + " " + std::string(PIPESKATE_BINARY) + " " + args + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return run;
     char buffer[4096];
@@ -108,6 +111,21 @@ TEST(Screenshot, AFrameNeverReachedOrAnUnwritableFileFails) {
     EXPECT_EQ(unwritable.status, 1);
     EXPECT_NE(unwritable.output.find(nowhere.string()), std::string::npos) << unwritable.output;
     EXPECT_FALSE(std::filesystem::exists(nowhere));
+}
+
+TEST(WindowRun, WithoutADisplayTheGameSaysSoInOneLineAndTheBotRidesHeadless) {
+    test::TempDir dir;
+    // X11 with no display to connect to: the window cannot open on any machine.
+    const ProgramRun run = RunGame("--frames 30 --save-dir " + dir.Path().string(),
+                                   "SDL_VIDEODRIVER=x11 DISPLAY= WAYLAND_DISPLAY=");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::size_t start = run.output.find("pipeskate: no display");
+    ASSERT_NE(start, std::string::npos) << run.output;
+    const std::string line = run.output.substr(start, run.output.find('\n', start) - start);
+    EXPECT_NE(line.find("; the bot rides a level headless instead"), std::string::npos) << line;
+    EXPECT_NE(run.output.find("\"frames\":30"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("\"passes_right\":"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(dir.Path() / "save.db"));
 }
 
 }  // namespace
