@@ -9,6 +9,7 @@ packages=(
   libbullet-dev libglm-dev nlohmann-json3-dev libsqlite3-dev libstb-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core
+  libegl-mesa0 libgl1-mesa-dri  # Mesa's EGL and software rasteriser: offscreen pictures without a GPU
 )
 
 missing=()
