@@ -48,6 +48,7 @@ void AudioBackend::Start(VoiceId voice, const SoundClip& clip, bool loop, double
     v->since = std::min(since, m_clock);
     v->gain = std::clamp(gain, 0.0f, 1.0f);
     DeviceStart(voice, clip, loop, v->gain);
+    if (m_suspended) DevicePause(voice);
 }
 
 void AudioBackend::Pause(VoiceId voice) {
@@ -63,7 +64,7 @@ void AudioBackend::Resume(VoiceId voice) {
     if (!v || !v->clip || v->running) return;
     v->since = m_clock;
     v->running = true;
-    DeviceResume(voice);
+    if (!m_suspended) DeviceResume(voice);
 }
 
 void AudioBackend::Halt(VoiceId voice) {
@@ -105,6 +106,21 @@ float AudioBackend::Gain(VoiceId voice) const {
 bool AudioBackend::IsPaused(VoiceId voice) const {
     const Voice* v = Find(voice);
     return v && v->clip && !v->running;
+}
+
+void AudioBackend::SetSuspended(bool suspended) {
+    if (suspended == m_suspended) return;
+    m_suspended = suspended;
+    for (std::size_t i = 0; i < m_voices.size(); ++i) {
+        const Voice& v = m_voices[i];
+        if (!v.open || !v.clip || !v.running) continue;
+        const auto id = static_cast<VoiceId>(i);
+        if (suspended) {
+            DevicePause(id);
+        } else {
+            DeviceResume(id);
+        }
+    }
 }
 
 int AudioBackend::OpenVoiceCount() const {

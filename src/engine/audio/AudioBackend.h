@@ -65,6 +65,13 @@ public:
     /// Voices open now (tests check that one-shots give theirs back).
     int OpenVoiceCount() const;
 
+    /// While the application is away and its frames stand still (see WindowLoop), the device holds
+    /// every voice where it is, and those the game had playing go on when it is back; the game's own
+    /// pauses are kept either way, and what it reads (sounding, positions on the audio clock) is as
+    /// if nothing happened.
+    void SetSuspended(bool suspended);
+    bool Suspended() const { return m_suspended; }
+
 protected:
     AudioBackend() = default;
 
@@ -96,6 +103,7 @@ protected:
 private:
     std::vector<Voice> m_voices;
     double m_clock = 0.0;
+    bool m_suspended = false;
 
     Voice* Find(VoiceId id);
     const Voice* Find(VoiceId id) const;

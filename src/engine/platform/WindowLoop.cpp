@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "engine/Runtime.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/render/RenderBackend.h"
 
 namespace engine {
@@ -53,6 +54,10 @@ bool WindowLoop::DisplayFrame(double elapsedSeconds) {
     // the time away is not made up afterwards.
     const bool frozen = m_input.Paused() && m_input.Pending() == 0;
     if (frozen) m_clock.Reset();
+    if (frozen != m_frozen) {
+        m_frozen = frozen;
+        m_runtime.Service<AudioSystem>().Backend().SetSuspended(frozen);  // the sound stands still too
+    }
     const int steps = frozen ? 0 : m_clock.Advance(elapsedSeconds);
     for (int i = 0; i < steps && !m_ended; ++i) {
         m_renderer.SetDrawing(i == steps - 1 && !m_minimised);

@@ -7,9 +7,9 @@
 // show it. A display faster than 60 Hz shows the last frame again while no step is due. Once the game
 // has heard that the application paused (focus lost or minimised, see WindowInput), game time stands
 // still: no frames run until the window is back, the picture is shown again (not at all while
-// minimised) and the loop sleeps on the window's events instead of spinning; the time away is not
-// made up. The loop ends when the world asks to quit, the window is closed, or a frame limit is
-// reached.
+// minimised), the sound is held where it is, and the loop sleeps on the window's events instead of
+// spinning; the time away is not made up. The loop ends when the world asks to quit, the window is closed, or
+// a frame limit is reached.
 //
 // Make the loop before the first scene is opened: its input feed then runs right after the runtime's
 // own input phase and before systems that read the frame's presses (the interface pass, made with the
@@ -82,6 +82,7 @@ private:
     std::vector<WindowEvent> m_events;
     std::uint64_t m_framesRun = 0;
     bool m_minimised = false;
+    bool m_frozen = false;  // paused: no game frames, the sound held
     bool m_ended = false;
 };
 

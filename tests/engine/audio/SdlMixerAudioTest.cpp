@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include "SoundFiles.h"
@@ -66,6 +67,32 @@ TEST_F(SdlMixerAudioTest, DecodesAndPlaysAGeneratedWav) {
     Frames(1);
     EXPECT_FALSE(source.IsPlaying());
     EXPECT_EQ(source.OverlappingCount(), 0);
+}
+
+TEST_F(SdlMixerAudioTest, SuspendingHoldsEveryChannelAndKeepsTheGamesOwnPauses) {
+    const engine::SoundClip* tone = Audio().LoadClip("Audio/tone");
+    ASSERT_NE(tone, nullptr);
+    auto& music = Make("music").AddComponent<SoundSource>();
+    auto& paused = Make("paused").AddComponent<SoundSource>();
+    for (SoundSource* s : {&music, &paused}) {
+        s->SetClip(tone);
+        s->SetLoop(true);
+        s->Play();
+    }
+    paused.Pause();
+    Frames(1);
+    ASSERT_EQ(Mix_Paused(-1), 1);
+
+    Audio().Backend().SetSuspended(true);
+    EXPECT_EQ(Mix_Paused(-1), 2) << "the device holds the playing channel too";
+    EXPECT_EQ(music.State(), SoundState::Playing) << "the game reads what it set";
+    paused.Resume();  // the game asks while suspended: still held until the end of the suspension
+    EXPECT_EQ(Mix_Paused(-1), 2);
+    paused.Pause();
+
+    Audio().Backend().SetSuspended(false);
+    EXPECT_EQ(Mix_Paused(-1), 1) << "only the game's own pause remains";
+    EXPECT_EQ(paused.State(), SoundState::Paused);
 }
 
 TEST_F(SdlMixerAudioTest, AddsChannelsAsSourcesNeedThem) {

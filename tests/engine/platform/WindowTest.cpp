@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "../render/GlScene.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/platform/Window.h"
 #include "engine/platform/WindowInput.h"
 #include "engine/platform/WindowLoop.h"
@@ -332,10 +333,13 @@ TEST_F(WindowLoopTest, WhileTheGameIsPausedNoFramesRunAndTheTimeAwayIsNotMadeUp)
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(loop->DisplayFrame(1.0));
     EXPECT_EQ(loop->FramesRun(), 1u);
+    engine::AudioBackend& sound = Rt().Service<engine::AudioSystem>().Backend();
+    EXPECT_TRUE(sound.Suspended());
     loop->GetWindowInput().Queue(Plain(Kind::FocusGained));
     EXPECT_TRUE(loop->DisplayFrame(1.0 / 60.0));
     EXPECT_EQ(loop->FramesRun(), 2u) << "one step, not the seconds away";
     EXPECT_FALSE(loop->GetWindowInput().Paused());
+    EXPECT_FALSE(sound.Suspended());
 }
 
 TEST_F(WindowLoopTest, AFrameLimitEndsTheRun) {
