@@ -1,6 +1,5 @@
 // Runs the real program headless and checks what a player's machine would keep: the summary line,
 // the save database and the outbox.
-#include <cstdio>
 #include <fstream>
 #include <string>
 
@@ -8,40 +7,20 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/store/Store.h"
+#include "support/Program.h"
 #include "support/RuntimeTest.h"
 
 namespace {
 
-struct ProgramRun {
-    int status = -1;
-    std::string out;
-};
+using test::ProgramOutput;
 
-ProgramRun RunGame(const std::string& args) {
-    ProgramRun run;
-    std::string command = std::string(PIPESKATE_BINARY) + " " + args + " 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
-        run.out.append(buffer, n);
-    int raw = pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return run;
-}
-
-std::vector<nlohmann::json> ReadLines(const std::filesystem::path& file) {
-    std::vector<nlohmann::json> lines;
-    std::ifstream in(file);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty()) lines.push_back(nlohmann::json::parse(line));
-    }
-    return lines;
+ProgramOutput RunGame(const std::string& args) {
+    return test::RunProgram(args);
 }
 
 TEST(HeadlessRun, FreshStartLoadsTheFirstLevelAndReportsIt) {
     test::TempDir save;
-    ProgramRun run = RunGame("--headless --frames 5 --save-dir " + save.Path().string());
+    ProgramOutput run = RunGame("--headless --frames 5 --save-dir " + save.Path().string());
     ASSERT_EQ(run.status, 0) << run.out;
     nlohmann::json summary = nlohmann::json::parse(run.out);
     EXPECT_EQ(summary["frames"], 5);
@@ -53,7 +32,7 @@ TEST(HeadlessRun, FreshStartLoadsTheFirstLevelAndReportsIt) {
     EXPECT_EQ(store->KindOf("PassAllNum"), engine::Store::Kind::Int);
     EXPECT_EQ(store->GetInt("PassAllNum", -1), 0);
 
-    std::vector<nlohmann::json> outbox = ReadLines(save.Path() / "outbox.jsonl");
+    std::vector<nlohmann::json> outbox = test::ReadJsonLines(save.Path() / "outbox.jsonl");
     auto has = [&](const nlohmann::json& want) {
         for (const auto& line : outbox) {
             bool all = true;
@@ -94,11 +73,11 @@ TEST(HeadlessRun, EscapeInTheTapsFileQuits) {
     test::TempDir dir;
     std::filesystem::path taps = dir.Write("taps.txt", "10 key escape\n");
     std::filesystem::path trace = dir.Path() / "trace.jsonl";
-    ProgramRun run = RunGame("--headless --save-dir " + dir.Path().string() + " --taps " + taps.string() +
-                             " --trace " + trace.string());
+    ProgramOutput run = RunGame("--headless --save-dir " + dir.Path().string() + " --taps " + taps.string() +
+                                " --trace " + trace.string());
     ASSERT_EQ(run.status, 0);
     EXPECT_EQ(nlohmann::json::parse(run.out)["frames"], 12);
-    std::vector<nlohmann::json> lines = ReadLines(trace);
+    std::vector<nlohmann::json> lines = test::ReadJsonLines(trace);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back()["event"], "quit");
     EXPECT_EQ(lines.back()["frame"], 11);
@@ -124,7 +103,7 @@ TEST(HeadlessRun, BadCommandLinesExitWithStatusTwo) {
 }
 
 TEST(HeadlessRun, ShippedContentChecksClean) {
-    ProgramRun run = RunGame("--check-content");
+    ProgramOutput run = RunGame("--check-content");
     EXPECT_EQ(run.status, 0) << run.out;
 }
 
@@ -136,12 +115,12 @@ TEST(HeadlessRun, StartPressPlaysTheButtonSoundOverTheMusic) {
     test::TempDir dir;
     std::filesystem::path taps = dir.Write("taps.txt", "5 tap\n");
     std::filesystem::path trace = dir.Path() / "trace.jsonl";
-    ProgramRun run = RunGame("--headless --frames 30 --save-dir " + dir.Path().string() + " --taps " +
-                             taps.string() + " --trace " + trace.string());
+    ProgramOutput run = RunGame("--headless --frames 30 --save-dir " + dir.Path().string() + " --taps " +
+                                taps.string() + " --trace " + trace.string());
     ASSERT_EQ(run.status, 0);
     int music = 0;
     int buttons = 0;
-    for (const auto& line : ReadLines(trace)) {
+    for (const auto& line : test::ReadJsonLines(trace)) {
         if (line["event"] == "music" && line["name"] == "bg" && line["action"] == "play") ++music;
         if (line["event"] == "sound" && line["key"] == "Common:button" && line["id"].get<int>() > 0)
             ++buttons;
@@ -157,15 +136,15 @@ namespace {
 TEST(HeadlessRun, AutoplayReplaysThroughTheResultScreen) {
     test::TempDir save;
     std::filesystem::path trace = save.Path() / "trace.jsonl";
-    ProgramRun run = RunGame("--headless --autoplay --rides 3 --save-dir " + save.Path().string() +
-                             " --trace " + trace.string());
+    ProgramOutput run = RunGame("--headless --autoplay --rides 3 --save-dir " + save.Path().string() +
+                                " --trace " + trace.string());
     ASSERT_EQ(run.status, 0) << run.out;
     nlohmann::json summary = nlohmann::json::parse(run.out);
     EXPECT_EQ(summary["rides"], 3);
 
     int loads = 0;
     std::vector<bool> wins;
-    for (const auto& line : ReadLines(trace)) {
+    for (const auto& line : test::ReadJsonLines(trace)) {
         if (line["event"] == "level_load") ++loads;
         if (line["event"] == "result_screen") wins.push_back(line["win"].get<bool>());
     }
@@ -173,7 +152,7 @@ TEST(HeadlessRun, AutoplayReplaysThroughTheResultScreen) {
     EXPECT_EQ(wins, std::vector<bool>({false, false, false}));
 
     std::vector<int> statuses;
-    for (const auto& line : ReadLines(save.Path() / "outbox.jsonl")) {
+    for (const auto& line : test::ReadJsonLines(save.Path() / "outbox.jsonl")) {
         if (line["kind"] == "progression") {
             EXPECT_EQ(line["level"], "level001");
             statuses.push_back(line["status"].get<int>());

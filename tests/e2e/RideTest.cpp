@@ -1,7 +1,6 @@
 // Rides the real levels with the real program: the start tap alone, the autoplay bot, and the plot
 // of a level from above.
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -11,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/store/Store.h"
+#include "support/Program.h"
 #include "support/RuntimeTest.h"
 
 namespace {
@@ -23,32 +23,16 @@ struct ProgramRun {
     std::vector<nlohmann::json> trace;
 };
 
-std::vector<nlohmann::json> ReadLines(const std::filesystem::path& file) {
-    std::vector<nlohmann::json> lines;
-    std::ifstream in(file);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty()) lines.push_back(nlohmann::json::parse(line));
-    }
-    return lines;
-}
-
 // Runs the program headless with a fresh save folder and a trace; the summary is its last line.
 ProgramRun Ride(const test::TempDir& dir, const std::string& args) {
     const std::filesystem::path trace = dir.Path() / "trace.jsonl";
-    const std::string command = std::string(PIPESKATE_BINARY) + " --headless --save-dir " +
-                                (dir.Path() / "save").string() + " --trace " + trace.string() + " " + args +
-                                " 2>/dev/null";
+    const test::ProgramOutput output =
+        test::RunProgram("--headless --save-dir " + (dir.Path() / "save").string() + " --trace " +
+                         trace.string() + " " + args);
     ProgramRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    std::string out;
-    char buffer[4096];
-    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
-        out.append(buffer, n);
-    const int raw = pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    if (run.status == 0) run.summary = nlohmann::json::parse(out);
-    run.trace = ReadLines(trace);
+    run.status = output.status;
+    if (run.status == 0) run.summary = nlohmann::json::parse(output.out);
+    run.trace = test::ReadJsonLines(trace);
     return run;
 }
 

@@ -2,9 +2,6 @@
 // offscreen on real OpenGL, and checks what a player would see at a glance by sampling regions of the
 // picture (not a byte-exact image, so lighting or font tweaks keep it passing). Also the windowed
 // start on a machine with no display.
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -12,28 +9,16 @@
 
 #include "../engine/render/GlScene.h"
 #include "engine/render/Screenshot.h"
+#include "support/Program.h"
 #include "support/RuntimeTest.h"
 
 namespace {
 
-struct ProgramRun {
-    int status = -1;
-    std::string output;  // stdout and stderr
-};
+using ProgramRun = test::ProgramOutput;
 
-// env: assignments put before the program, like "DISPLAY=".
+// stdout and stderr together; env: assignments put before the program, like "DISPLAY=".
 ProgramRun RunGame(const std::string& args, const std::string& env = "") {
-    ProgramRun run;
-    const std::string command =
-        "LP_NUM_THREADS=2 " + env + " " + std::string(PIPESKATE_BINARY) + " " + args + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
-        run.output.append(buffer, n);
-    const int raw = pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return run;
+    return test::RunProgram(args, "LP_NUM_THREADS=2 " + env, true);
 }
 
 // Pixels of a region (columns x0..x1, rows y0..y1 from the top, ends excluded) that pass a test.
@@ -67,10 +52,10 @@ TEST(Screenshot, AFrameOfTheFirstRideShowsSkyPipeAndLevelLabel) {
     const ProgramRun run =
         RunGame("--headless --screen 540x960 --save-dir " + dir.Path().string() + " --taps " + taps.string() +
                 " --screenshot " + shot.string() + " --at-frame 90");
-    if (run.status != 0 && run.output.find("no OpenGL") != std::string::npos) PS_END_WITHOUT_GL(run.output);
-    ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_NE(run.output.find("wrote frame 90 to " + shot.string()), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("\"frames\":91"), std::string::npos) << "ends with the screenshot's frame";
+    if (run.status != 0 && run.out.find("no OpenGL") != std::string::npos) PS_END_WITHOUT_GL(run.out);
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find("wrote frame 90 to " + shot.string()), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\"frames\":91"), std::string::npos) << "ends with the screenshot's frame";
 
     engine::Image image;
     std::string error;
@@ -101,15 +86,15 @@ TEST(Screenshot, AFrameNeverReachedOrAnUnwritableFileFails) {
     const std::string common = "--headless --screen 270x480 --save-dir " + dir.Path().string();
     const ProgramRun early =
         RunGame(common + " --frames 5 --screenshot " + (dir.Path() / "a.png").string() + " --at-frame 10");
-    if (early.output.find("no OpenGL") != std::string::npos) PS_END_WITHOUT_GL(early.output);
+    if (early.out.find("no OpenGL") != std::string::npos) PS_END_WITHOUT_GL(early.out);
     EXPECT_EQ(early.status, 1);
-    EXPECT_NE(early.output.find("the run ended after 5 frames, before frame 10"), std::string::npos)
-        << early.output;
+    EXPECT_NE(early.out.find("the run ended after 5 frames, before frame 10"), std::string::npos)
+        << early.out;
 
     const std::filesystem::path nowhere = dir.Path() / "no-such-folder" / "b.png";
     const ProgramRun unwritable = RunGame(common + " --screenshot " + nowhere.string() + " --at-frame 2");
     EXPECT_EQ(unwritable.status, 1);
-    EXPECT_NE(unwritable.output.find(nowhere.string()), std::string::npos) << unwritable.output;
+    EXPECT_NE(unwritable.out.find(nowhere.string()), std::string::npos) << unwritable.out;
     EXPECT_FALSE(std::filesystem::exists(nowhere));
 }
 
@@ -118,13 +103,13 @@ TEST(WindowRun, WithoutADisplayTheGameSaysSoInOneLineAndTheBotRidesHeadless) {
     // X11 with no display to connect to: the window cannot open on any machine.
     const ProgramRun run = RunGame("--frames 30 --save-dir " + dir.Path().string(),
                                    "SDL_VIDEODRIVER=x11 DISPLAY= WAYLAND_DISPLAY=");
-    ASSERT_EQ(run.status, 0) << run.output;
-    const std::size_t start = run.output.find("pipeskate: no display");
-    ASSERT_NE(start, std::string::npos) << run.output;
-    const std::string line = run.output.substr(start, run.output.find('\n', start) - start);
+    ASSERT_EQ(run.status, 0) << run.out;
+    const std::size_t start = run.out.find("pipeskate: no display");
+    ASSERT_NE(start, std::string::npos) << run.out;
+    const std::string line = run.out.substr(start, run.out.find('\n', start) - start);
     EXPECT_NE(line.find("; the bot rides a level headless instead"), std::string::npos) << line;
-    EXPECT_NE(run.output.find("\"frames\":30"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("\"passes_right\":"), std::string::npos);
+    EXPECT_NE(run.out.find("\"frames\":30"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\"passes_right\":"), std::string::npos);
     EXPECT_TRUE(std::filesystem::exists(dir.Path() / "save.db"));
 }
 
