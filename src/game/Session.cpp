@@ -379,11 +379,10 @@ int Run(const SessionOptions& requested) {
             });
             frames = display.loop->FramesRun();
         } else {
-            while (!limit || frames < *limit) {
+            do {
                 runtime.Frame();
                 ++frames;
-                if (world.QuitRequested() || !goOn()) break;
-            }
+            } while (!world.QuitRequested() && goOn());
         }
         if (world.QuitRequested()) trace.Event("quit");
         if (plot) status = plot->Write(options.plotFile, *options.plotLevel);
