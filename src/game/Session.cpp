@@ -338,6 +338,8 @@ int Run(const SessionOptions& requested) {
                              error.c_str());
                 options.windowed = false;
                 options.screenshot.reset();
+                // Nobody hears a ride run at the machine's pace: the demo keeps to the silent mixer.
+                engine::AudioSystem::SetDefaultBackend(engine::AudioBackendKind::Simulated);
                 options.autoplay = true;
                 if (!options.frames) options.untilResult = true;
             }

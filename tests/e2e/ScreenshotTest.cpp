@@ -3,9 +3,12 @@
 // picture (not a byte-exact image, so lighting or font tweaks keep it passing). Also the windowed
 // start on a machine with no display.
 #include <functional>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "../engine/render/GlScene.h"
 #include "engine/render/Screenshot.h"
@@ -100,16 +103,24 @@ TEST(Screenshot, AFrameNeverReachedOrAnUnwritableFileFails) {
 
 TEST(WindowRun, WithoutADisplayTheGameSaysSoInOneLineAndTheBotRidesHeadless) {
     test::TempDir dir;
-    // X11 with no display to connect to: the window cannot open on any machine.
-    const ProgramRun run = RunGame("--frames 30 --save-dir " + dir.Path().string(),
-                                   "SDL_VIDEODRIVER=x11 DISPLAY= WAYLAND_DISPLAY=");
+    // What a server without a display has: none named, no driver asked for. SDL then falls back to a
+    // driver that shows nothing, which must count as no display rather than an invisible game.
+    // The guard only turns a game that never ends (an invisible window) into a failure.
+    const ProgramRun run = RunGame("--save-dir " + dir.Path().string(),
+                                   "timeout 300 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
     ASSERT_EQ(run.status, 0) << run.out;
-    const std::size_t start = run.out.find("pipeskate: no display");
-    ASSERT_NE(start, std::string::npos) << run.out;
-    const std::string line = run.out.substr(start, run.out.find('\n', start) - start);
-    EXPECT_NE(line.find("; the bot rides a level headless instead"), std::string::npos) << line;
-    EXPECT_NE(run.out.find("\"frames\":30"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("\"passes_right\":"), std::string::npos);
+    // stdout holds only the summary; every other line is stderr, which keeps to our one line.
+    std::vector<std::string> lines;
+    std::istringstream in(run.out);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 2u) << run.out;
+    EXPECT_EQ(lines[0].rfind("pipeskate: no display", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find("; the bot rides a level headless instead"), std::string::npos) << lines[0];
+    const nlohmann::json summary = nlohmann::json::parse(lines[1]);
+    EXPECT_EQ(summary["outcome"], "fail");
+    EXPECT_EQ(summary["level"], 1001);
+    EXPECT_GT(summary["passes_right"].get<int>(), 0);
     EXPECT_TRUE(std::filesystem::exists(dir.Path() / "save.db"));
 }
 

@@ -3,8 +3,13 @@
 #include <dlfcn.h>
 #include <link.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
 #include <SDL.h>
 
@@ -27,6 +32,34 @@ void KeepLoadedLibraries() {
             return 0;
         },
         nullptr);
+}
+
+// Starts SDL's video side with stderr sent nowhere: on a machine without a display the libraries SDL
+// tries (Wayland's client, X's) print their own complaints there, which tell a player nothing that
+// the reason we give does not. SDL's own error text is kept for that reason.
+bool StartVideoQuietly() {
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (saved >= 0) {
+        dup2(saved, STDERR_FILENO);
+        close(saved);
+    }
+    if (null >= 0) close(null);
+    return started;
+}
+
+// SDL's drivers that show nothing: a visible window asked for lands there only when SDL found no
+// display, unless the environment named the driver itself.
+bool IsShowingNothing(const char* driver) {
+    return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+bool DriverNamedByEnvironment() {
+    const char* named = SDL_getenv("SDL_VIDEODRIVER");
+    return named && named[0] != '\0';
 }
 
 }  // namespace
@@ -86,10 +119,16 @@ std::unique_ptr<Window> Window::Open(const WindowDef& def, std::string* error) {
     // The driver is chosen when video starts; the hint is taken back at once so a later window in
     // this process chooses afresh (SDL_VIDEODRIVER in the environment still wins over both).
     if (def.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    const bool started = StartVideoQuietly();
     if (def.offscreen) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     if (!started)
         return fail(std::string("no display to open a window on (SDL video: ") + SDL_GetError() + ")");
+    if (!def.offscreen && IsShowingNothing(SDL_GetCurrentVideoDriver()) && !DriverNamedByEnvironment()) {
+        const std::string driver = SDL_GetCurrentVideoDriver();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return fail("no display to open a window on (SDL found none and fell back to its " + driver +
+                    " driver)");
+    }
     s_windowOpen = true;
     auto impl = std::make_unique<Impl>();
     impl->offscreen = def.offscreen || std::string(SDL_GetCurrentVideoDriver()) == "offscreen";

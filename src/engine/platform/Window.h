@@ -71,7 +71,9 @@ struct WindowEvent {
 class Window {
 public:
     /// Opens the window and makes its GL context current on this thread; nullptr with a one-line
-    /// reason in *error when there is no display or no OpenGL 3.3. One window at a time.
+    /// reason in *error when there is no display or no OpenGL 3.3. A visible window (not offscreen)
+    /// that SDL could only put on a driver showing nothing (offscreen, dummy) counts as no display,
+    /// unless SDL_VIDEODRIVER named that driver. One window at a time.
     static std::unique_ptr<Window> Open(const WindowDef& def, std::string* error);
     ~Window();
     Window(const Window&) = delete;
