@@ -36,23 +36,24 @@ void GameManger::InitLevel() {
 }
 
 void GameManger::LoadLevel() {
-    InitLevel();
-    GameAnalyticsHelper::LevelStart();
-
     engine::Runtime& runtime = engine::Runtime::Current();
-    if (!levelTmp) {
+    // A level that cannot load changes nothing: the current map, HUD and row stay, and no level start
+    // is reported for a level nobody plays.
+    const LevelTemplate* row = LevelTemplate::Tem(LevelId);
+    if (!row) {
         engine::Log::Warning("GameManger: level " + std::to_string(LevelId) +
                              " has no row in the level table; the current map stays");
         return;
     }
-    const std::string path = "Prefab/Map/map" + std::to_string(levelTmp->map);
-    // Checked before the old map goes, so a missing or broken template leaves a playable level.
+    const std::string path = "Prefab/Map/map" + std::to_string(row->map);
     if (!runtime.GetContent().LoadTemplate(path)) {
         engine::Log::Warning("GameManger: no map template at " + path + " for level " +
                              std::to_string(LevelId) + "; the current map stays");
         return;
     }
 
+    InitLevel();
+    GameAnalyticsHelper::LevelStart();
     if (engine::GameObject* old = level.Get()) runtime.GetWorld().Destroy(*old);
     level = engine::Instantiate(path, engine::Placement::Own());
     if (!level) {

@@ -19,8 +19,8 @@ public:
     /// Looks up the level's row and makes the HUD and the diamond fly effect (unless they exist).
     static void InitLevel();
     /// InitLevel, reports the level start, then replaces the map object with a fresh one. A level
-    /// without a row or a map template without a file is not loaded: the current map stays and a
-    /// warning goes to the game log.
+    /// without a row or a map template without a file is not loaded: the current map, row and HUD
+    /// stay, nothing is reported and a warning goes to the game log.
     static void LoadLevel();
     /// Moves to the next level, from the last one back to the first, and loads it.
     static void NextLevel();

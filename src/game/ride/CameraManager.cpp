@@ -1,5 +1,7 @@
 #include "game/ride/CameraManager.h"
 
+#include <glm/glm.hpp>
+
 #include "engine/content/Fields.h"
 #include "game/ride/ChaseCamera.h"
 
@@ -36,6 +38,15 @@ void CameraManager::SetTarget(engine::GameObject* lookat, engine::GameObject* mo
 void CameraManager::SetWindVisible(bool able) {
     CameraManager* manager = Live();
     if (manager && manager->wind) manager->wind->SetActive(able);
+}
+
+bool CameraManager::IsOnTarget(float distance) {
+    CameraManager* manager = Live();
+    if (!manager || !manager->chase) return true;
+    const engine::GameObject* target = manager->chase->moveTarget.Get();
+    if (!target) return true;
+    return glm::distance(manager->chase->GetTransform().Position(), target->GetTransform().Position()) <=
+           distance;
 }
 
 void CameraManager::Clear() {

@@ -23,6 +23,9 @@ public:
     static void SetTarget(engine::GameObject* lookat, engine::GameObject* moveTo, engine::GameObject* rollTo);
     /// Shows or hides the wind; nothing without a live manager.
     static void SetWindVisible(bool able);
+    /// Whether the camera stands within `distance` world units of its move target; also true when
+    /// there is nothing to wait for (no live manager, chase camera or move target).
+    static bool IsOnTarget(float distance);
     /// Hides the wind and drops all three targets, so the camera stays where it is; nothing without a
     /// live manager.
     static void Clear();

@@ -107,6 +107,9 @@ void Peaple::StartGame() {
 }
 
 void Peaple::ApplySpeed() {
+    // A dead runner keeps the speed its death left it: a boost that runs out later takes its amount
+    // off AddSpeed but must not set the body riding again.
+    if (IsDead) return;
     if (engine::PathFollower* follower = Follower()) follower->SetSpeed(speed + AddSpeed);
 }
 
@@ -142,13 +145,18 @@ void Peaple::SetColor(MaterialManager::ColorType _color) {
 void Peaple::SetAction(State _state) {
     state = _state;
     if (engine::Animator* a = animator.Get()) a->SetInt("type", static_cast<int>(_state));
-    // The return from a whirl is unconditional: a jump begun during it still ends the whirl on time.
-    if (_state == State::whirl) Wait(kWhirlTime, [this] { SetAction(State::ski); });
+    // The whirl ends by itself, but only if nothing else has begun meanwhile: a jump started during
+    // the whirl lands by its own flight, not in mid-air.
+    if (_state == State::whirl) {
+        Wait(kWhirlTime, [this] {
+            if (state == State::whirl) SetAction(State::ski);
+        });
+    }
 }
 
 void Peaple::Jump() {
     engine::Trace& trace = GetTrace();
-    if (state == State::jump || IsDead) {
+    if (InFlight() || IsDead) {
         if (trace.On()) trace.Event("jump", {{"kind", "none"}});
         return;
     }
@@ -180,7 +188,7 @@ void Peaple::JumpFront() {
     engine::Spline* spline = follower ? follower->GetSpline() : nullptr;
     const float dis = follower ? follower->Position() + jumpGap : 0.0f;
     // Landing exactly on the end is allowed; past it the tap does nothing.
-    if (state == State::jump || IsDead || !spline || dis > spline->Length()) {
+    if (InFlight() || IsDead || !spline || dis > spline->Length()) {
         if (trace.On()) trace.Event("jump", {{"kind", "none"}});
         return;
     }
@@ -203,6 +211,9 @@ void Peaple::Fly(const engine::GameObject& target, float height, float time, eng
     const glm::vec3 landing = spline->PointAt(t);
     if (engine::Trace& trace = GetTrace(); trace.On()) trace.Event("launch");
     SetAction(State::fly);
+    // The runner lands on the row of the pipe it is launched onto; a tap after that jumps from there.
+    const Map::PipePlace place = Map::FindPipe(spline, IsRight);
+    m_launchRight = place.index >= 0 ? place.right : IsRight;
     Launch(*spline, landing, dis, height, time);
 }
 
@@ -236,6 +247,7 @@ void Peaple::Launch(engine::Spline& spline, glm::vec3 landing, float dis, float 
 void Peaple::Land(float dis) {
     // A flight that outlives the ride only finishes its arc.
     if (IsDead) return;
+    if (state == State::fly) IsRight = m_launchRight;
     SetAction(State::ski);
     engine::PathFollower* follower = Follower();
     if (!follower) return;

@@ -52,24 +52,28 @@ public:
     void SetSpline(engine::Spline* spline);
     /// The player's go: taps count and the ride speed applies from now on.
     void StartGame();
-    /// Gives the follower speed + AddSpeed.
+    /// Gives the follower speed + AddSpeed; nothing once the runner is dead.
     void ApplySpeed();
     /// speed + AddSpeed.
     float GetSpeed() const { return speed + AddSpeed; }
-    /// Adds a bonus (negative removes one) and applies the new speed at once, also in the air.
+    /// Adds a bonus (negative removes one) and applies the new speed at once, also in the air; a dead
+    /// runner only keeps the sum.
     void SetAddSpeed(float value);
     /// Fever look on or off: the trail, and the flag ropes read.
     void FeverEffect(bool able);
     /// Recolours the body; None leaves it without a material.
     void SetColor(MaterialManager::ColorType _color);
-    /// Sets the state and the animation; a whirl returns to ski 0.85 s later by itself.
+    /// Sets the state and the animation; a whirl returns to ski 0.85 s later by itself, unless another
+    /// state has begun by then.
     void SetAction(State _state);
-    /// Tap jump to the nearest pipe of the other row, or along the own pipe when none is in reach.
+    /// Tap jump to the nearest pipe of the other row, or along the own pipe when none is in reach;
+    /// ignored in the air (a jump or a launch) and once dead.
     void Jump();
     /// Jump 2 units along the own pipe; nothing when that would land past the pipe's end.
     void JumpFront();
     /// Spring launch onto the point of `_spline` (or of the followed spline when nullptr) nearest to
-    /// target: an arc `height` units up, `time` seconds long.
+    /// target: an arc `height` units up, `time` seconds long. On landing IsRight names the row of
+    /// the pipe landed on.
     void Fly(const engine::GameObject& target, float height, float time, engine::Spline* _spline);
     /// End of the ride by running off the pipe (the follower's end notice).
     void Reach();
@@ -92,6 +96,11 @@ private:
     engine::Notice::Id m_reachId = 0;
     engine::Ref<engine::PathFollower> m_reachFollower;
     bool m_warnedColor = false;
+    /// The row of the pipe the current launch lands on.
+    bool m_launchRight = true;
+
+    /// In the air on a tap jump or a spring launch, where a tap does nothing.
+    bool InFlight() const { return state == State::jump || state == State::fly; }
 
     /// The common flight of a jump or launch: follower parked on `spline`, node carried through the
     /// arc in `time` s, then riding on from `dis` unless the ride ended meanwhile.

@@ -9,6 +9,7 @@
 #include "game/app/ED_Void.h"
 #include "game/app/GameManger.h"
 #include "game/app/UserData.h"
+#include "game/ride/CameraManager.h"
 #include "game/ride/Map.h"
 #include "game/ride/Peaple.h"
 #include "game/sound/Common.h"
@@ -22,6 +23,9 @@ constexpr float kBounceSeconds = 0.15f;
 constexpr float kBounceSquash = 0.8f;
 constexpr float kFlashStepSeconds = 0.25f;
 constexpr float kFeverSpeedShare = 0.2f;
+// How near (world units) the chase camera must be to the fresh runner's camera target before a later
+// ride starts.
+constexpr float kStartCameraDistance = 1.0f;
 
 void SetShown(engine::GameObject* object, bool shown) {
     if (object) object->SetActive(shown);
@@ -87,7 +91,10 @@ void LevelUI::OnUpdate() {
     if (!m_autoStart || m_started) return;
     // The old runner lingers until its map is gone at the end of the frame; only a fresh one starts.
     Peaple* runner = LiveRunner();
-    if (runner && !runner->IsStart && !runner->IsDead) StartRide(*runner);
+    if (!runner || runner->IsStart || runner->IsDead) return;
+    // The camera glides back from where the last ride ended; the ride waits until the runner is in
+    // view, so the player sees it ride off.
+    if (CameraManager::IsOnTarget(kStartCameraDistance)) StartRide(*runner);
 }
 
 void LevelUI::StartGame() {

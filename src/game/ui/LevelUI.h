@@ -4,7 +4,8 @@
 // entry points, which do nothing without a live HUD.
 //
 // The ride's start: the first ride of a run starts on the start button's click; later rides start by
-// themselves as soon as their runner exists, since the replay press was the player's go.
+// themselves once their runner exists and the camera has glided back to it, since the replay press was
+// the player's go.
 #pragma once
 
 #include <array>

@@ -228,44 +228,55 @@ TEST_F(GameMangerTest, MapIsMadeAfterTheHudTheStartReportAndTheOldMapsDestructio
     }
 }
 
-TEST_F(GameMangerTest, LevelWithoutARowKeepsTheCurrentMap) {
-    // As in a test scene: Init never ran, so the last level number is still 1005.
-    GameManger::LevelId = 1002;
-    GameManger::LoadLevel();
-    Frames(1);
-    engine::Ref<engine::GameObject> map = GameManger::level;
-    ASSERT_TRUE(map.IsLive());
+TEST_F(GameMangerTest, ALevelThatCannotLoadMakesAndReportsNothing) {
+    for (const bool noRow : {true, false}) {
+        SCOPED_TRACE(noRow ? "no row in the table" : "no map template");
+        if (!noRow) {
+            std::filesystem::remove(m_assets.Path() / "Prefab/Map/map2.json");
+            Boot();
+        }
+        engine::LogRecorder log;
+        if (noRow) {
+            // As in a test scene: Init never ran, so the last level number is still 1005.
+            GameManger::LevelId = 1002;
+            GameManger::LoadLevel();
+        } else {
+            GameManger::Init();
+        }
+        Frames(1);
+        engine::Ref<engine::GameObject> map = GameManger::level;
+        ASSERT_TRUE(map.IsLive());
+        const LevelTemplate* row = GameManger::levelTmp;
+        // The ride ended: the result screen closed the HUD.
+        LevelUI::Close();
+        Frames(1);
+        const std::size_t starts = StartNames().size();
 
-    engine::LogRecorder log;
-    GameManger::NextLevel();
-    Frames(2);
+        GameManger::NextLevel();
+        Frames(2);
 
-    EXPECT_EQ(GameManger::LevelId, 1003);
-    EXPECT_EQ(GameManger::levelTmp, nullptr);
-    EXPECT_TRUE(map.IsLive());
-    EXPECT_EQ(GameManger::level, map);
-    EXPECT_EQ(MapsInWorld(), 1);
-    EXPECT_TRUE(log.Contains("level 1003 has no row"));
-    EXPECT_EQ(LevelLoads().size(), 1u);
+        EXPECT_EQ(GameManger::LevelId, noRow ? 1003 : 1002);
+        EXPECT_EQ(GameManger::levelTmp, row) << "the row of the map that stays";
+        EXPECT_TRUE(map.IsLive());
+        EXPECT_EQ(GameManger::level, map);
+        EXPECT_EQ(MapsInWorld(), 1);
+        EXPECT_TRUE(log.Contains(noRow ? "level 1003 has no row" : "no map template at Prefab/Map/map2"));
+        EXPECT_EQ(LevelLoads().size(), 1u);
+        EXPECT_EQ(StartNames().size(), starts) << "no start reported for a level nobody plays";
+        EXPECT_FALSE(LevelUI::Inst.IsLive()) << "no HUD for a level that did not load";
+    }
 }
 
-TEST_F(GameMangerTest, MissingMapTemplateKeepsTheCurrentMap) {
+TEST_F(GameMangerTest, AfterAMissingMapTheWayBackToALevelWithOneStillWorks) {
     std::filesystem::remove(m_assets.Path() / "Prefab/Map/map2.json");
     GameManger::Init();
     Frames(1);
     engine::Ref<engine::GameObject> map1 = GameManger::level;
-
-    engine::LogRecorder log;
     GameManger::NextLevel();
     Frames(2);
-
-    EXPECT_EQ(GameManger::LevelId, 1002);
-    EXPECT_TRUE(map1.IsLive());
-    EXPECT_EQ(GameManger::level, map1);
-    EXPECT_TRUE(log.Contains("no map template at Prefab/Map/map2"));
     EXPECT_FALSE(m_contentErrors.empty());
+    ASSERT_EQ(GameManger::level, map1);
 
-    // The way back to a level that has its map still works.
     GameManger::NextLevel();
     Frames(1);
     EXPECT_FALSE(map1);

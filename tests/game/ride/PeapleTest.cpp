@@ -145,7 +145,7 @@ TEST_F(PeapleTest, ASecondTapInFlightIsIgnored) {
     EXPECT_NEAR(RunnerPosition().z, 12.0f + 10.0f / 60.0f, kEps);
 }
 
-TEST_F(PeapleTest, TapsWhileWhirlingOrOnASpringFlightJump) {
+TEST_F(PeapleTest, ATapWhileWhirlingJumpsAndOneOnASpringFlightIsIgnored) {
     for (State before : {State::whirl, State::fly}) {
         SCOPED_TRACE(static_cast<int>(before));
         Restart(DefaultConfig());
@@ -161,14 +161,27 @@ TEST_F(PeapleTest, TapsWhileWhirlingOrOnASpringFlightJump) {
         }
         Frames(5);
         ASSERT_EQ(runner.state, before);
+        const glm::vec3 at = RunnerPosition();
         Tap();
-        EXPECT_EQ(TraceValues("jump", "kind"), (std::vector<std::string>{"across"}));
-        EXPECT_EQ(runner.state, State::jump);
-        EXPECT_FALSE(runner.IsRight);
+        if (before == State::whirl) {
+            EXPECT_EQ(TraceValues("jump", "kind"), (std::vector<std::string>{"across"}));
+            EXPECT_EQ(runner.state, State::jump);
+            EXPECT_FALSE(runner.IsRight);
+            continue;
+        }
+        // The launch keeps its own arc: no jump takes it over, and it lands where it was going.
+        EXPECT_EQ(TraceValues("jump", "kind"), (std::vector<std::string>{"none"}));
+        EXPECT_EQ(runner.state, State::fly);
+        EXPECT_TRUE(runner.IsRight);
+        EXPECT_LT(glm::distance(RunnerPosition(), at), 1.0f) << "no leap to another path";
+        Frames(120 - 6);
+        EXPECT_EQ(runner.state, State::ski);
+        EXPECT_NEAR(RunnerPosition().x, 0.0f, kEps);
+        EXPECT_NEAR(RunnerPosition().z, 30.0f + 10.0f / 60.0f, kEps);
     }
 }
 
-TEST_F(PeapleTest, AWhirlReturnsToSkiOnTimeEvenDuringAJump) {
+TEST_F(PeapleTest, AJumpBegunInAWhirlLandsByItsOwnFlight) {
     Peaple& runner = Ride({kRight}, {kLeft});
     PlaceRunner(10.0f);
     runner.SetAction(State::whirl);
@@ -176,12 +189,37 @@ TEST_F(PeapleTest, AWhirlReturnsToSkiOnTimeEvenDuringAJump) {
     Frames(20);
     Tap();  // frame 21 of the whirl
     EXPECT_EQ(runner.state, State::jump);
-    Frames(29);  // 50 frames: just short of 0.85 s
-    EXPECT_EQ(runner.state, State::jump);
+    Frames(30);  // 0.85 s after the whirl began, the flight still going
+    EXPECT_EQ(runner.state, State::jump) << "the whirl's end does not land a runner in mid-air";
+    EXPECT_EQ(runner.animator->GetInt("type"), 1);
+    Tap();
+    EXPECT_EQ(TraceValues("jump", "kind"), (std::vector<std::string>{"across", "none"}));
+    Frames(kFlightFrames - 31);
+    EXPECT_EQ(runner.state, State::ski);
+    EXPECT_NEAR(RunnerPosition().x, -3.0f, kEps);
+    EXPECT_TRUE(runner.Controller->IsRunning());
+
+    // A whirl nothing interrupts still ends on time.
+    runner.SetAction(State::whirl);
+    Frames(50);
+    EXPECT_EQ(runner.state, State::whirl);
     Frames(1);
-    EXPECT_EQ(runner.state, State::ski) << "0.85 s after the whirl, while the flight is still going";
-    EXPECT_EQ(runner.animator->GetInt("type"), 0);
-    EXPECT_FALSE(runner.Controller->IsRunning());
+    EXPECT_EQ(runner.state, State::ski);
+}
+
+TEST_F(PeapleTest, ABoostRunningOutAfterADeathLeavesTheDeadRunnerStill) {
+    Peaple& runner = Ride({kRight}, {kLeft});
+    PlaceRunner(10.0f);
+    runner.SetAddSpeed(5.0f);
+    Frames(5);
+    runner.HitDead();
+    ASSERT_FLOAT_EQ(runner.Controller->Speed(), 0.0f);
+    runner.SetAddSpeed(-5.0f);
+    EXPECT_FLOAT_EQ(runner.AddSpeed, 0.0f) << "the sum is still kept";
+    EXPECT_FLOAT_EQ(runner.Controller->Speed(), 0.0f);
+    const float at = runner.Controller->Position();
+    Frames(30);
+    EXPECT_FLOAT_EQ(runner.Controller->Position(), at) << "the dead runner's body does not ride on";
 }
 
 TEST_F(PeapleTest, SpeedBonusesApplyAtOnceOnTheGroundAndInTheAir) {
@@ -351,10 +389,18 @@ TEST_F(PeapleTest, ASpringLaunchLandsOnTheNearestPointOfTheGivenSpline) {
     EXPECT_EQ(runner.state, State::fly);
     Frames(1);
     EXPECT_EQ(runner.state, State::ski);
-    EXPECT_TRUE(runner.IsRight) << "a launch does not change the row flag";
+    EXPECT_FALSE(runner.IsRight) << "the row flag follows the pipe landed on";
     EXPECT_EQ(runner.Controller->GetSpline(), &LeftSpline(0));
     EXPECT_NEAR(RunnerPosition().x, -3.0f, kEps);
     EXPECT_NEAR(RunnerPosition().z, 25.0f + 10.0f / 60.0f, kEps);
+    EXPECT_EQ(TraceValues("land", "row"), (std::vector<std::string>{"left"}));
+    // The next tap crosses back to the right row, as the player sees it.
+    Tap();
+    EXPECT_EQ(TraceValues("jump", "kind"), (std::vector<std::string>{"across"}));
+    Frames(kFlightFrames);
+    EXPECT_TRUE(runner.IsRight);
+    EXPECT_EQ(runner.Controller->GetSpline(), &RightSpline(0));
+    EXPECT_NEAR(RunnerPosition().x, 0.0f, kEps);
 }
 
 TEST_F(PeapleTest, ColoursGiveTheBodyItsMaterial) {

@@ -81,6 +81,29 @@ TEST_F(RideStartTest, ReplayStartsTheFreshRunnerNotTheOldOne) {
     EXPECT_EQ(TraceCount("ride_start"), 2);
 }
 
+TEST_F(RideStartTest, ALaterRideWaitsForTheCameraToReachTheFreshRunner) {
+    LevelUI::IsFirstIn = false;
+    // Where the last ride ended, far along the level.
+    engine::GameObject& rig = MakeCameraRig();
+    rig.GetTransform().SetPosition({0, 5, 400});
+    MakeMap({kRight});
+    Frames(2);
+    ASSERT_TRUE(Peaple::peaple);
+    Peaple& runner = *Peaple::peaple;
+    EXPECT_FALSE(runner.IsStart) << "the runner is far out of view";
+    const engine::GameObject* target = runner.cameraTarget.Get();
+    ASSERT_NE(target, nullptr);
+    int frames = 2;
+    while (!runner.IsStart && frames < 600) {
+        Frames(1);
+        ++frames;
+    }
+    ASSERT_TRUE(runner.IsStart);
+    EXPECT_GT(frames, 30) << "a glide of 400 units takes its time";
+    EXPECT_LE(glm::distance(rig.GetTransform().Position(), target->GetTransform().Position()), 1.0f);
+    EXPECT_EQ(TraceCount("ride_start"), 1);
+}
+
 TEST_F(RideStartTest, TheHudCountsPassesOnlyWhileItIsUp) {
     LevelUI::SetCombo();
     LevelUI::FeverRight();
