@@ -56,6 +56,7 @@ ROPE_SPACING = 1.25
 ROPE_OFFSET = 1.0       # first rope from a pipe's start
 ROPE_TEMPLATE = 'Prefab/Rope/rope'
 CLEAR = 1.5             # ropes within this of a door, gear or spring are hidden
+GEAR_SIGHT = 20.0       # no ropes on a gear's row this far before it: nothing hides it
 DIAMOND_HEIGHT = 1.2    # above the pipe's line, within the runner's reach
 TUBE_LIFT = 1.2         # a tube's line above its pipe's, so the rider is inside it
 NONE = -1
@@ -228,6 +229,11 @@ class Level:
         self.pieces = []
         self.scenery = []
         self.clear = {'R': [], 'L': []}  # z of pieces that keep ropes away
+        self.gears = []                   # (row, z) of the deadly gears
+        self.doors = []                   # (row, z, colour)
+        self.springs = []                 # (row, z, landing row, landing z)
+        self.trains = []                  # (row, z)
+        self.ropes = {'R': [], 'L': []}   # (z, colour) of every rope shown, filled by build
 
     # Pipes ---------------------------------------------------------------------------------------
     def pipe(self, row, z0, z1, colours):
@@ -254,12 +260,16 @@ class Level:
         self.pieces.append({'template': template, 'name': name, 'position': position, 'rotation': rotation})
 
     def gear(self, row, z):
-        self.piece('Prefab/Pieces/gear', 'gear_%s%d' % (row, z), row, z)
+        """A deadly gear on `row` at z, its blade turned to face the rider; the ropes before it on its
+        row are left out so that nothing hides it (and no wrong pass flashes over it)."""
+        self.piece('Prefab/Pieces/gear', 'gear_%s%d' % (row, z), row, z, 0.0, 90.0)
         self.clear[row].append(z)
+        self.gears.append((row, z))
 
     def door(self, row, z, colour):
         self.piece('Prefab/Pieces/door_' + COLOUR_NAMES[colour], 'door_%s%d' % (row, z), row, z)
         self.clear[row].append(z)
+        self.doors.append((row, z, colour))
 
     def speed_zone(self, row, z):
         self.piece('Prefab/Pieces/speedzone', 'speed_%s%d' % (row, z), row, z)
@@ -274,6 +284,7 @@ class Level:
         if not self.shape.is_straight(z - 45, z + 5):
             raise ValueError('%s: the train at %s %s needs a straight, flat stretch' % (self.name, row, z))
         self.piece('Prefab/Pieces/train', 'train_%s%d' % (row, z), row, z, 0.0, 180.0)
+        self.trains.append((row, z))
 
     def spring(self, row, z, land_row, land_z):
         self.find_pipe(row, z)
@@ -292,6 +303,7 @@ class Level:
         })
         self.pieces.append({'name': name + '_target', 'position': target})
         self.clear[row].append(z)
+        self.springs.append((row, z, land_row, land_z))
 
     def tube(self, row, z0, z1):
         self.find_pipe(row, z0)
@@ -350,7 +362,11 @@ class Level:
                     colour = c
             if any(abs(z - cz) <= CLEAR for cz in self.clear[row]):
                 colour = NONE
+            if any(r == row and gz - GEAR_SIGHT <= z <= gz for r, gz in self.gears):
+                colour = NONE
             colours.append(colour)
+            if colour != NONE:
+                self.ropes[row].append((z, colour))
         ranges = []
         for i, c in enumerate(colours):
             if ranges and ranges[-1][2] == c and ranges[-1][1] == i - 1:
@@ -377,6 +393,7 @@ class Level:
         return node, spline.length, count
 
     def build(self):
+        self.ropes = {'R': [], 'L': []}
         rows = {}
         stats = {'ropes': 0, 'length': 0.0}
         for row in ('R', 'L'):
@@ -406,9 +423,10 @@ def level1():
     shape = Shape(bends=[(100, 160, 6.0), (250, 300, -8.0), (480, 540, 5.0)],
                   hills=[(170, 230, 3.0), (520, 580, -3.0)])
     lv = Level('map1', shape, YELLOW)
-    lv.pipe('R', 0, 80, [(0, YELLOW), (77, ORANGE)])
-    lv.diamonds('R', 30, 3)
-    lv.pipe('L', 70, 160, [(70, YELLOW), (104, GREEN), (109, YELLOW), (128, GREEN)])
+    lv.pipe('R', 0, 80, [(0, YELLOW), (28, ORANGE), (36, YELLOW), (77, ORANGE)])
+    lv.pipe('L', 14, 46, [(14, YELLOW)])
+    lv.diamonds('L', 24, 3)
+    lv.pipe('L', 70, 160, [(70, YELLOW), (128, GREEN)])
     lv.door('L', 128, GREEN)
     lv.pipe('R', 150, 250, [(150, GREEN), (212, ORANGE)])
     lv.speed_zone('R', 175)
@@ -436,9 +454,10 @@ def level2():
     shape = Shape(bends=[(60, 110, -5.0), (170, 220, 7.0), (300, 340, -6.0), (470, 520, 6.0), (700, 760, -7.0)],
                   hills=[(120, 180, 4.0), (250, 300, -4.0), (560, 610, 3.0), (760, 810, -3.0)])
     lv = Level('map2', shape, GREEN)
-    lv.pipe('R', 0, 70, [(0, GREEN), (66, BLUE)])
-    lv.diamonds('R', 30, 3)
-    lv.pipe('L', 63, 150, [(63, GREEN), (96, YELLOW), (101, GREEN), (126, ORANGE)])
+    lv.pipe('R', 0, 70, [(0, GREEN), (28, BLUE), (36, GREEN), (66, BLUE)])
+    lv.pipe('L', 14, 46, [(14, GREEN)])
+    lv.diamonds('L', 24, 3)
+    lv.pipe('L', 63, 150, [(63, GREEN), (126, ORANGE)])
     lv.gear('L', 138)
     lv.pipe('R', 110, 215, [(110, YELLOW), (118, GREEN), (160, BLUE)])
     lv.door('R', 160, BLUE)
@@ -462,7 +481,7 @@ def level2():
     lv.train('R', 690)
     lv.pipe('L', 640, 740, [(640, YELLOW), (712, GREEN)])
     lv.gear('L', 722)
-    lv.pipe('R', 705, 800, [(705, YELLOW), (730, GREEN)])
+    lv.pipe('R', 712, 800, [(712, YELLOW), (730, GREEN)])
     lv.door('R', 730, GREEN)
     lv.tube('R', 750, 780)
     lv.pipe('L', 794, 828, [(794, GREEN)])
@@ -473,6 +492,244 @@ def level2():
     lv.decor(-13, 520, 3.5)
     lv.decor(12, 780, 3.0)
     return lv
+
+
+# --- fairness ------------------------------------------------------------------------------------
+#
+# What a player must be able to count on, checked on every level this file writes (both modes fail on
+# a level that breaks one): every wrong rope can be avoided by some sequence of taps; a deadly gear
+# shows clear of ropes long enough to react; a gap in a row that changes what a tap does is wide
+# enough to see; the first choice comes soon after the start; scenery never looks like a hazard.
+
+BASE_SPEED = 10.0
+FEVER_SPEED = 12.0        # base plus fever's fifth: the fastest a runner meets a gear at, as a rule
+REACT_SECONDS = 1.5       # a hazard shows at least this long before it kills
+MIN_GAP = 10.0            # a gap of a row at least this wide: a second at the base speed
+FIRST_CHOICE_SECONDS = 3.0
+MAX_DISTANCE = 5.0        # Map.MaxDistance: how far a tap reaches across
+JUMP_GAP = 2.0            # a jump lands this much further along
+GEAR_REACH = 1.0          # a runner on the ground this near a gear's z is hit
+TRAIN_TRACK = 40.0        # a train sweeps its row this far back from where it stands
+STEP = 0.25               # the z grid the runner's paths are followed on
+# A flight is low enough to go through a rope (the rope's trigger against the rider's box) within
+# about this of its take-off and of its landing (a little more, as no player times a tap to a
+# frame): a hop of 2 units skips no rope, a jump across leaves its row behind.
+FLIGHT_LOW = 1.0
+NEUTRAL_MATERIALS = {'Materials/steel'}
+
+
+class Paths:
+    """Every path the taps allow, on a grid of z: on the ground (row, z, colour), riding on, tapping
+    across (to the nearest pipe of the other row in reach, landing JUMP_GAP further), hopping along,
+    or carried by a spring. A flight goes through the ropes near its take-off and its landing
+    (FLIGHT_LOW) and over the rest; flights that would cross a door, a gear or a spring are left out
+    (what they would do is not plain to a player), which only makes the check stricter. A ride on the
+    ground into a gear, the stretch a train sweeps or off a pipe's end (but the last) is lost.
+
+    A move is (next state or 'end', [(row, z from, z to)] where it goes through ropes, z from, z to)."""
+
+    def __init__(self, lv):
+        self.lv = lv
+        self.rows = {r: sorted(lv.pipes[r], key=lambda p: p['z0']) for r in ('R', 'L')}
+        self.end = max(p['z1'] for r in ('R', 'L') for p in lv.pipes[r])
+        self.across = math.sqrt(MAX_DISTANCE ** 2 - (2 * ROW_OFFSET) ** 2)
+        self.pieces = []  # (row, z) of what a flight must not cross
+        for r, z, _ in lv.doors:
+            self.pieces.append((r, z))
+        for r, z in lv.gears:
+            self.pieces.append((r, z))
+        for r, z, _, _ in lv.springs:
+            self.pieces.append((r, z))
+
+    @staticmethod
+    def grid(z):
+        return int(round(z / STEP))
+
+    def pipe_at(self, row, z):
+        for p in self.rows[row]:
+            if p['z0'] - 1e-6 <= z <= p['z1'] + 1e-6:
+                return p
+        return None
+
+    def lost(self, row, z0, z1):
+        """Riding on the ground from z0 to z1 on row ends the ride."""
+        if any(r == row and z0 - GEAR_REACH < gz < z1 + GEAR_REACH for r, gz in self.lv.gears):
+            return True
+        return any(r == row and tz - TRAIN_TRACK <= z1 and z0 <= tz + 3.0 for r, tz in self.lv.trains)
+
+    def flight_clear(self, z0, z1):
+        return not any(z0 - CLEAR <= pz <= z1 + CLEAR for _, pz in self.pieces)
+
+    @staticmethod
+    def flight(row, z, land_row, land):
+        return [(row, z, z + FLIGHT_LOW), (land_row, land - FLIGHT_LOW, land)]
+
+    def moves(self, state):
+        """The moves from a state on the ground."""
+        row, zi, colour = state
+        z = zi * STEP
+        pipe = self.pipe_at(row, z)
+        out = []
+        if pipe is None:
+            return out
+        z1 = z + STEP
+        if z1 > pipe['z1'] + 1e-6:
+            if abs(pipe['z1'] - self.end) < 1e-6:
+                out.append(('end', [(row, z, z1)], z, z1))
+            return out
+        if not self.lost(row, z, z1):
+            c = colour
+            for r, dz, dc in self.lv.doors:
+                if r == row and z < dz <= z1:
+                    c = dc
+            launch = [(lr, lz) for r, sz, lr, lz in self.lv.springs if r == row and z < sz <= z1]
+            if launch:
+                # Carried over everything up to the landing point.
+                lr, lz = launch[0]
+                out.append(((lr, self.grid(lz), c), self.flight(row, z, lr, lz), z, lz))
+            else:
+                out.append(((row, self.grid(z1), c), [(row, z, z1)], z, z1))
+        # A tap: across to the nearest pipe of the other row in reach, else a hop along.
+        other = 'L' if row == 'R' else 'R'
+        best = None
+        for p in self.rows[other]:
+            near = min(max(z, p['z0']), p['z1'])
+            d = math.hypot(near - z, 2 * ROW_OFFSET)
+            if d <= MAX_DISTANCE and (best is None or d < best[0]):
+                best = (d, near, p)
+        if best is not None and best[1] + JUMP_GAP < best[2]['z1']:
+            land = best[1] + JUMP_GAP
+            if self.flight_clear(z, land):
+                out.append(((other, self.grid(land), colour), self.flight(row, z, other, land), z, land))
+        elif z + JUMP_GAP <= pipe['z1'] and self.flight_clear(z, z + JUMP_GAP):
+            land = z + JUMP_GAP
+            out.append(((row, self.grid(land), colour), self.flight(row, z, row, land), z, land))
+        return out
+
+    def solve(self):
+        """The states some path from the start reaches, and those from which the end is reached."""
+        start = ('R', 0, self.lv.start_colour)
+        seen = {start}
+        todo = [start]
+        edges = {}
+        while todo:
+            s = todo.pop()
+            edges[s] = self.moves(s)
+            for nxt, _, _, _ in edges[s]:
+                if nxt != 'end' and nxt not in seen:
+                    seen.add(nxt)
+                    todo.append(nxt)
+        back = {}
+        for s, es in edges.items():
+            for nxt, _, _, _ in es:
+                back.setdefault(nxt, []).append(s)
+        good = set()
+        todo = ['end']
+        while todo:
+            t = todo.pop()
+            for s in back.get(t, []):
+                if s not in good:
+                    good.add(s)
+                    todo.append(s)
+        return edges, good
+
+
+def unavoidable_ropes(lv):
+    """Wrong ropes no path avoids: for each rope, some path from the start to the end must pass it in
+    its colour or not pass it at all."""
+    paths = Paths(lv)
+    edges, good = paths.solve()
+    if ('R', 0, lv.start_colour) not in good:
+        return ['%s: no sequence of taps rides from the start to the end' % lv.name]
+    problems = []
+    for row in ('R', 'L'):
+        for rz, rc in lv.ropes[row]:
+            fair = False
+            for s, es in edges.items():
+                if s not in good:
+                    continue
+                for nxt, passes, z0, z1 in es:
+                    if nxt != 'end' and nxt not in good:
+                        continue
+                    if not z0 < rz <= z1:
+                        continue
+                    through = any(r == row and a < rz <= b for r, a, b in passes)
+                    if not through or s[2] == rc:
+                        fair = True
+                        break
+                if fair:
+                    break
+            if not fair:
+                problems.append('%s: the %s rope on the %s row at z %.1f is wrong for every ride that '
+                                'gets there' % (lv.name, COLOUR_NAMES[rc], row, rz))
+    return problems
+
+
+def gear_problems(lv):
+    sight = REACT_SECONDS * FEVER_SPEED
+    problems = []
+    for row, gz in lv.gears:
+        hiding = [z for z, _ in lv.ropes[row] if gz - sight <= z <= gz]
+        if hiding:
+            problems.append('%s: ropes on the %s row at z %.1f..%.1f hide the gear at %s (keep %.0f units '
+                            'before it clear)' % (lv.name, row, min(hiding), max(hiding), gz, sight))
+    return problems
+
+
+def gap_problems(lv):
+    problems = []
+    for row in ('R', 'L'):
+        pipes = sorted(lv.pipes[row], key=lambda p: p['z0'])
+        for a, b in zip(pipes, pipes[1:]):
+            if b['z0'] - a['z1'] < MIN_GAP:
+                problems.append('%s: the %s row\'s gap at z %s..%s is %s units, too narrow to see (at least '
+                                '%s)' % (lv.name, row, a['z1'], b['z0'], b['z0'] - a['z1'], MIN_GAP))
+    return problems
+
+
+def first_choice_problems(lv):
+    first = min(lv.pipes['R'], key=lambda p: p['z0'])
+    reach = math.sqrt(MAX_DISTANCE ** 2 - (2 * ROW_OFFSET) ** 2)
+    starts = [p['z0'] - reach for p in lv.pipes['L'] if p['z0'] - reach <= first['z1']]
+    z = max(min(starts), first['z0']) if starts else float('inf')
+    if z > FIRST_CHOICE_SECONDS * BASE_SPEED:
+        return ['%s: the first choice (the other row in reach) comes at z %.1f, more than %s s into the '
+                'ride' % (lv.name, z, FIRST_CHOICE_SECONDS)]
+    return []
+
+
+def template_look(template):
+    """The materials and part names of a set piece's template, all the way down."""
+    materials, names = set(), set()
+    todo = [template]
+    while todo:
+        node = todo.pop()
+        names.add(node.get('name', ''))
+        for c in node.get('components', []):
+            if 'material' in c:
+                materials.add(c['material'])
+        todo.extend(node.get('children', []))
+    return materials, names
+
+
+def look_problems(deadly, decoration):
+    hazard_materials, hazard_names = template_look(deadly)
+    decor_materials, decor_names = template_look(decoration)
+    problems = []
+    shared = (hazard_materials & decor_materials) - NEUTRAL_MATERIALS
+    if shared:
+        problems.append('the decorative gear uses the deadly gear\'s colours: %s' % ', '.join(sorted(shared)))
+    teeth = sorted(n for n in decor_names if n.startswith('tooth'))
+    if teeth:
+        problems.append('the decorative gear has the deadly gear\'s teeth: %s' % ', '.join(teeth))
+    return problems
+
+
+def fairness_problems(levels):
+    problems = look_problems(gear_template(True), gear_template(False))
+    for lv in levels:
+        problems += gap_problems(lv) + first_choice_problems(lv) + gear_problems(lv) + unavoidable_ropes(lv)
+    return problems
 
 
 # --- set pieces ----------------------------------------------------------------------------------
@@ -486,24 +743,39 @@ def part(name, shape, material, position, scale, rotation=(0, 0, 0)):
 
 
 def gear_template(deadly):
-    teeth = []
-    for i in range(8):
-        a = i * math.pi / 4
-        teeth.append(part('tooth%d' % i, 'box', 'Materials/gear', (0, round(0.95 * math.cos(a), 3), round(0.95 * math.sin(a), 3)),
-                          (0.22, 0.35, 0.35), (round(-math.degrees(a), 3), 0, 0)))
-    body = {'name': 'body', 'position': [0, 1.3, 0], 'children': [
-        part('blade', 'cylinder', 'Materials/gear', (0, 0, 0), (1.7, 0.22, 1.7), (0, 0, 90)),
-        part('hub', 'cylinder', 'Materials/steel', (0, 0, 0), (0.5, 0.32, 0.5), (0, 0, 90)),
-    ] + teeth}
+    """The deadly gear: a red saw blade with twelve long teeth, facing the rider, on a striped post.
+    The decorative one: a slate wheel with round knobs and spokes, nothing sharp and nothing red, so
+    that scenery never looks like what ends a ride."""
     if deadly:
+        teeth = []
+        for i in range(12):
+            a = i * math.pi / 6
+            teeth.append(part('tooth%d' % i, 'box', 'Materials/gear',
+                              (0, round(1.0 * math.cos(a), 3), round(1.0 * math.sin(a), 3)),
+                              (0.2, 0.5, 0.3), (round(-math.degrees(a), 3), 0, 0)))
+        body = {'name': 'body', 'position': [0, 1.4, 0], 'children': [
+            part('blade', 'cylinder', 'Materials/gear', (0, 0, 0), (1.9, 0.18, 1.9), (0, 0, 90)),
+            part('hub', 'cylinder', 'Materials/hazardHub', (0, 0, 0), (0.6, 0.3, 0.6), (0, 0, 90)),
+        ] + teeth}
         return {
             'name': 'gear',
             'components': [
                 {'type': 'Gear', 'body': 'body'},
-                {'type': 'BoxCollider', 'trigger': True, 'center': [0, 1.3, 0], 'size': [0.6, 1.8, 1.8]},
+                {'type': 'BoxCollider', 'trigger': True, 'center': [0, 1.4, 0], 'size': [0.6, 2.0, 2.0]},
             ],
-            'children': [body, part('post', 'box', 'Materials/steel', (0, 0.4, 0), (0.12, 0.5, 0.12))],
+            'children': [body, part('post', 'box', 'Materials/hazardHub', (0, 0.4, 0), (0.14, 0.5, 0.14))],
         }
+    knobs = []
+    for i in range(6):
+        a = i * math.pi / 3
+        knobs.append(part('knob%d' % i, 'sphere', 'Materials/decor',
+                          (0, round(0.85 * math.cos(a), 3), round(0.85 * math.sin(a), 3)), (0.3, 0.3, 0.3)))
+    spokes = [part('spoke%d' % i, 'box', 'Materials/steel', (0, 0, 0), (0.12, 1.5, 0.12), (i * 60, 0, 0))
+              for i in range(3)]
+    body = {'name': 'body', 'position': [0, 1.3, 0], 'children': [
+        part('rim', 'cylinder', 'Materials/decor', (0, 0, 0), (1.6, 0.12, 1.6), (0, 0, 90)),
+        part('hub', 'cylinder', 'Materials/steel', (0, 0, 0), (0.45, 0.3, 0.45), (0, 0, 90)),
+    ] + spokes + knobs}
     return {
         'name': 'decorGear',
         'components': [{'type': 'RotateGear', 'body': 'body', 'DelayTime': 0.5}],
@@ -604,7 +876,9 @@ def spring_template():
 MATERIALS = {
     'pipe': [0.62, 0.64, 0.7],
     'steel': [0.45, 0.47, 0.52],
-    'gear': [0.82, 0.16, 0.14],
+    'gear': [0.95, 0.08, 0.06],
+    'hazardHub': [0.1, 0.1, 0.11],
+    'decor': [0.42, 0.5, 0.62],
     'doorFrame': [0.93, 0.93, 0.9],
     'train': [0.5, 0.22, 0.1],
     'trainCabin': [0.2, 0.22, 0.3],
@@ -635,11 +909,12 @@ def outputs():
     for name, colour in sorted(MATERIALS.items()):
         files['Materials/%s.json' % name] = json.dumps({'kind': 'Material', 'color': colour}) + '\n'
     stats = {}
-    for lv in (level1(), level2()):
+    levels = [level1(), level2()]
+    for lv in levels:
         root, s = lv.build()
         files['Prefab/Map/%s.json' % lv.name] = dump(root)
         stats[lv.name] = s
-    return files, stats
+    return files, stats, fairness_problems(levels)
 
 
 def main():
@@ -647,7 +922,11 @@ def main():
     parser.add_argument('--out', default=ASSETS, help='assets folder to write into')
     parser.add_argument('--check', action='store_true', help='exit 1 if a written file would change')
     args = parser.parse_args()
-    files, stats = outputs()
+    files, stats, problems = outputs()
+    if problems:
+        for p in problems:
+            print('unfair: ' + p)
+        return 1
     changed = []
     for rel, text in sorted(files.items()):
         path = os.path.join(args.out, rel)
