@@ -15,6 +15,8 @@ so a change to an image is a change to this file.
   (the interface draws it untinted).
 - fail: the sign of the result screen after a ride that ended: a red disc with a white cross.
 - win: the sign of a won level: a gold star.
+- flash: the red vignette of a wrong pass, strong at the edges and clear in the middle (drawn
+  directly, a smooth ramp needs no supersampling).
 """
 
 import argparse
@@ -175,7 +177,25 @@ def win():
     )
 
 
-IMAGES = {"diamond.png": diamond, "fail.png": fail, "win.png": win}
+def flash():
+    """The wrong pass's flash, stretched over the whole screen: red, strong at the edges and clear in
+    the middle, so the runner and what lies ahead stay in sight while it shows."""
+    size = 256
+    clear, strong = 0.5, 1.05  # distances from the centre (1 = the middle of an edge)
+    rows = []
+    for py in range(size):
+        row = bytearray()
+        for px in range(size):
+            x = (px + 0.5) / size * 2.0 - 1.0
+            y = (py + 0.5) / size * 2.0 - 1.0
+            u = min(max((math.hypot(x, y) - clear) / (strong - clear), 0.0), 1.0)
+            alpha = u * u * (3.0 - 2.0 * u)
+            row += bytes([225, 20, 25, round(alpha * 255)])
+        rows.append(bytes(row))
+    return png(size, size, rows)
+
+
+IMAGES = {"diamond.png": diamond, "fail.png": fail, "win.png": win, "flash.png": flash}
 
 
 def main():

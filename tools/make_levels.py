@@ -19,26 +19,28 @@ and measures it the same way. Rope offsets are nudged so that no pipe's length f
 of a rope's place, where a rounding difference could add or drop its last rope.
 
 Ropes that would hang in a door, a gear or a spring are hidden (colour None), so those pieces stand
-clear. The output is the same on every run.
+clear; so are the ropes of a gear's row for GEAR_SIGHT units before it, so that nothing hides a gear.
+Deadly gears face the rider, red with teeth; decorative ones are slate wheels with knobs. Every level
+is checked for fairness (see "fairness" below) and nothing is written while one fails. The output is
+the same on every run.
 
 How the levels play (z in world units; the runner starts at z 0 on the right row):
 
 Level 1 (map 1, gentle, about 650 units, a minute): yellow, then a green door, then an orange one.
-  0-80 right row alone, a few diamonds; its last ropes are orange, so switch left early (overlap 10).
-  A green bump of four ropes on the lone left stretch at 104 (the wrong passes even a clean ride
-  takes: a hop skips no more than one or two), the green door at 128, across to the right at 150-160,
-  a speed zone at 175.
+  0-80 right row, with a short left pipe at 14-46 holding diamonds beside an orange patch at 28-36:
+  the first choice a second in. The right row's last ropes are orange, so switch left early (overlap
+  10); the green door at 128, across to the right at 150-160, a speed zone at 175.
   200-250 both rows: the right one turns orange at 212 and has a gear at 236: switch left.
   Orange door at 282; across at 318-330; 356-420 both rows: the right one turns green at 364 and
   carries a train that rolls at the runner from 410: be on the left by then. A spring at 462 lifts the runner over the
   gap after 470 onto the left row's next pipe; across at 548-560 onto the last pipe, with a tube at
   590-625 and diamonds before the end at 650. Fever comes on about two thirds of the way.
 
-Level 2 (map 2, harder, about 830 units, 85 s): green, blue, orange, purple, yellow, green. Overlaps
-of 6-8 units and switch windows of half a second to a second: the right row's first pipe turns blue
-before its end, the left one has a yellow bump and then a gear, a train on each row, gears where the
-other row's colour is wrong until just before, a spring over the gap after 600, a tube at 750-780 and
-a speed zone on the last pipe, which ends at 828.
+Level 2 (map 2, harder, about 830 units, 85 s): green, blue, orange, purple, yellow, green. The same
+opening choice as level 1 (a blue patch at 28-36); overlaps of 6-8 units and switch windows of half a
+second to a second: the right row's first pipe turns blue before its end, the left one has a gear,
+a train on each row, gears where the other row's colour is wrong until just before, a spring over the
+gap after 600, a tube at 750-780 and a speed zone on the last pipe, which ends at 828.
 """
 
 import argparse
