@@ -105,7 +105,8 @@ TEST_P(BotRide, RidesTheLevelToItsEnd) {
     EXPECT_EQ(s["outcome"], "fail");
     EXPECT_EQ(s["finished"], true) << s.dump();
     EXPECT_GT(s["passes_right"].get<int>(), 0);
-    EXPECT_GT(s["passes_wrong"].get<int>(), 0);
+    // Every wrong rope can be dodged, and the bot sees what a player sees: a clean ride is possible.
+    EXPECT_EQ(s["passes_wrong"].get<int>(), 0);
     EXPECT_GE(s["diamonds_picked"].get<int>(), 1);
 
     for (const char* piece : {"door", "boost", "launch"}) {
