@@ -203,6 +203,30 @@ void World::RunTimers() {
     });
 }
 
+// --- counts --------------------------------------------------------------------------------------
+
+std::size_t World::ObjectCount() const {
+    std::size_t n = 0;
+    std::vector<const GameObject*> stack;
+    for (const auto& root : m_roots)
+        stack.push_back(root.get());
+    while (!stack.empty()) {
+        const GameObject* at = stack.back();
+        stack.pop_back();
+        ++n;
+        for (const auto& child : at->Children())
+            stack.push_back(child.get());
+    }
+    return n;
+}
+
+std::size_t World::TimerCount() const {
+    return static_cast<std::size_t>(std::count_if(m_timers.begin(), m_timers.end(), [](const Timer& t) {
+        const Component* owner = t.owner.Get();
+        return owner && owner->m_timerEpoch == t.epoch && !owner->IsDestroying();
+    }));
+}
+
 // --- the frame -----------------------------------------------------------------------------------
 
 void World::AddSystem(Phase phase, System& system) {

@@ -93,6 +93,13 @@ public:
     /// frame goes on: check IsActiveAndEnabled again before use).
     std::size_t ComponentCount() const { return m_components.size(); }
 
+    // --- counts (tests and diagnostics; each walks what it counts) ------------------------------
+    /// Objects in the world, persistent ones and those waiting for end-of-frame destruction included.
+    std::size_t ObjectCount() const;
+    /// Timed sequences and repeating timers that may still run (those of destroyed, disabled or
+    /// cancelled owners are not counted, though they may wait for the next Timers phase to be freed).
+    std::size_t TimerCount() const;
+
 private:
     friend class GameObject;
     friend class Component;

@@ -67,10 +67,11 @@ void Outbox::Append(const Line& line) {
     // Texts from callers may hold bytes that are not UTF-8; replacing them keeps the line valid
     // JSON instead of throwing out of the caller's frame.
     std::string text = line.dump(-1, ' ', false, Line::error_handler_t::replace);
-    // Kept as parsed back from the text so Lines() is exactly what the file holds.
-    m_lines.push_back(Line::parse(text));
     text += '\n';
     WriteText(text);
+    // Only a line that has no file to live in is kept, parsed back from its text so that Lines()
+    // holds exactly what the file would.
+    if (!m_file) m_lines.push_back(Line::parse(text));
 }
 
 void Outbox::WriteText(std::string_view text) {

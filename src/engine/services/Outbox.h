@@ -14,7 +14,8 @@ namespace engine {
 ///
 /// Every line is flushed to the operating system as soon as it is written, so a crash loses
 /// nothing already reported. A file that cannot be opened (or a write that fails) costs one
-/// warning on stderr; from then on lines are kept in memory only, and Lines() still has them all.
+/// warning on stderr; from then on lines are kept in memory only, where Lines() has them. Lines
+/// that reached the file are not kept: a long run holds nothing per line it wrote.
 class Outbox {
 public:
     using Line = nlohmann::ordered_json;
@@ -36,7 +37,8 @@ public:
     /// Writes one line; `line` must be a JSON object. Keys keep their insertion order.
     void Append(const Line& line);
 
-    /// Every line appended during this run, in order, exactly as written to the file.
+    /// The lines kept in memory, in order, exactly as they would stand in the file: every line of an
+    /// in-memory outbox, and of a file outbox those appended once its file had failed.
     const std::vector<Line>& Lines() const { return m_lines; }
 
     /// True while lines still reach the file (false for InMemory and after a failure).

@@ -85,10 +85,9 @@ TEST(Outbox, AppendsAcrossInstancesAndIsOnDiskWithoutClose) {
         ReadText(file),
         "{\"service\":\"test\",\"n\":1}\n{\"service\":\"test\",\"n\":2}\n{\"service\":\"test\",\"n\":3}\n");
 
-    // Each instance lists only what it wrote itself in this run.
-    EXPECT_EQ(Dumped(*first),
-              (std::vector<std::string>{R"({"service":"test","n":1})", R"({"service":"test","n":3})"}));
-    EXPECT_EQ(Dumped(second), (std::vector<std::string>{R"({"service":"test","n":2})"}));
+    // What reached the file is not held in memory as well: a long run would grow by every line.
+    EXPECT_TRUE(first->Lines().empty());
+    EXPECT_TRUE(second.Lines().empty());
 }
 
 TEST(Outbox, StartsOnAFreshLineAfterATornLastLine) {
@@ -154,8 +153,11 @@ TEST(Outbox, BytesThatAreNotUtf8AreReplacedInsteadOfThrowing) {
         "{\"service\":\"social\",\"kind\":\"app_event\",\"name\":\"bad\xEF\xBF\xBDname\","
         "\"parameters\":{\"content_type\":\"\xEF\xBF\xBD\"}}";
     EXPECT_EQ(ReadText(file), expected + "\n");
-    ASSERT_EQ(outbox.Lines().size(), 1u);
-    EXPECT_EQ(outbox.Lines()[0].dump(), expected);
+    // Kept in memory alike when there is no file.
+    Outbox memory = Outbox::InMemory();
+    SocialClient(memory).LogAppEvent("bad\xFFname", {{"content_type", std::string("\xC3")}});
+    ASSERT_EQ(memory.Lines().size(), 1u);
+    EXPECT_EQ(memory.Lines()[0].dump(), expected);
 }
 
 TEST(AnalyticsClient, WritesExactLines) {
