@@ -15,6 +15,7 @@
 #include "engine/platform/Window.h"
 #include "engine/platform/WindowLoop.h"
 #include "engine/render/GlRenderer.h"
+#include "engine/store/FolderLock.h"
 #include "game/Game.h"
 #include "game/app/AutoPlayer.h"
 #include "game/app/GameManger.h"
@@ -305,6 +306,17 @@ int Run(const SessionOptions& requested) {
         }
     }
 
+    // Held until the runtime's last flush is done. Every run that opens the save folder takes it, --level
+    // ones too: they still count diamonds and keep the switches.
+    std::optional<engine::FolderLock> saveLock;
+    if (!options.saveDir.empty()) {
+        saveLock.emplace(options.saveDir);
+        if (saveLock->GetState() == engine::FolderLock::State::InUse) {
+            std::fprintf(stderr, "pipeskate: the save folder %s is in use by another game\n",
+                         options.saveDir.c_str());
+            return 1;
+        }
+    }
     ResetGameStatics();
     engine::AudioSystem::SetDefaultBackend(engine::AudioBackendKind::SdlMixer);
     engine::Log::SetForcedOn(options.log);

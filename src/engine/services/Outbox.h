@@ -12,10 +12,12 @@ namespace engine {
 
 /// Append-only record of what the service clients report: one compact JSON object a line.
 ///
-/// Every line is flushed to the operating system as soon as it is written, so a crash loses
-/// nothing already reported. A file that cannot be opened (or a write that fails) costs one
-/// warning on stderr; from then on lines are kept in memory only, where Lines() has them. Lines
-/// that reached the file are not kept: a long run holds nothing per line it wrote.
+/// Every line goes to the operating system as soon as it is written, so a crash loses nothing
+/// already reported. The file stays whole JSON lines: a torn last line (a write cut by a kill) is
+/// cut off when the file is opened, and a write that fails (a full disk) is taken back and tried
+/// again, with the lines after it, at the next Append. A file that cannot be opened costs one warning
+/// on stderr and lines are kept in memory only. Lines that reached the file are not kept: a long run
+/// holds nothing per line it wrote.
 class Outbox {
 public:
     using Line = nlohmann::ordered_json;
@@ -32,17 +34,21 @@ public:
     Outbox& operator=(Outbox&&) noexcept = default;
     Outbox(const Outbox&) = delete;
     Outbox& operator=(const Outbox&) = delete;
-    ~Outbox() = default;
+    /// Says on stderr how many lines never reached the file, if any.
+    ~Outbox();
 
-    /// Writes one line; `line` must be a JSON object. Keys keep their insertion order.
-    void Append(const Line& line);
+    /// Writes one line; `line` must be a JSON object. Keys keep their insertion order. True when it
+    /// (and every line before it) is in the file, or kept for an InMemory outbox; false when it waits
+    /// in memory for the file.
+    bool Append(const Line& line);
 
-    /// The lines kept in memory, in order, exactly as they would stand in the file: every line of an
-    /// in-memory outbox, and of a file outbox those appended once its file had failed.
+    /// The lines kept in memory, in order, exactly as they stand (or will stand) in the file: every
+    /// line of an in-memory outbox, and of a file outbox those that have not reached the file yet.
     const std::vector<Line>& Lines() const { return m_lines; }
 
-    /// True while lines still reach the file (false for InMemory and after a failure).
-    bool IsWritingToFile() const { return m_file != nullptr; }
+    /// True while every line so far reached the file (false for InMemory, a file that could not be
+    /// opened, and while writes fail).
+    bool IsWritingToFile() const { return m_file != nullptr && m_written == m_lines.size(); }
 
     /// The file given to ToFile; empty for InMemory.
     const std::filesystem::path& Path() const { return m_path; }
@@ -55,12 +61,15 @@ private:
     Outbox() = default;
 
     void Open();
-    void WriteText(std::string_view text);
+    void CutTornLine();
+    bool WriteUnwritten();
     void GiveUpFile(std::string_view what, std::string_view reason);
 
     std::filesystem::path m_path;
-    std::unique_ptr<std::FILE, FileCloser> m_file;
+    std::unique_ptr<std::FILE, FileCloser> m_file;  // unbuffered: a failed write leaves nothing behind
     std::vector<Line> m_lines;
+    std::size_t m_written = 0;  // lines of m_lines that need no more writing (all, in memory)
+    bool m_failing = false;     // the last write failed; warned already
 };
 
 }  // namespace engine

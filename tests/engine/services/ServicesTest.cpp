@@ -90,15 +90,29 @@ TEST(Outbox, AppendsAcrossInstancesAndIsOnDiskWithoutClose) {
     EXPECT_TRUE(second.Lines().empty());
 }
 
-TEST(Outbox, StartsOnAFreshLineAfterATornLastLine) {
-    ScratchDir dir;
-    const fs::path file = dir.Path() / Outbox::kFileName;
-    WriteText(file, "{\"service\":\"test\",\"n\":1}\n{\"servi");
-
-    Outbox outbox = Outbox::ToFile(file);
-    outbox.Append(Event(2));
-
-    EXPECT_EQ(ReadText(file), "{\"service\":\"test\",\"n\":1}\n{\"servi\n{\"service\":\"test\",\"n\":2}\n");
+TEST(Outbox, ATornLastLineIsCutOffWhenOpened) {
+    const struct {
+        const char* before;
+        const char* kept;
+    } kCases[] = {
+        {"{\"service\":\"test\",\"n\":1}\n{\"servi", "{\"service\":\"test\",\"n\":1}\n"},
+        {"{\"servi", ""},
+        {"{\"service\":\"test\",\"n\":1}\n", "{\"service\":\"test\",\"n\":1}\n"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.before);
+        ScratchDir dir;
+        const fs::path file = dir.Path() / Outbox::kFileName;
+        WriteText(file, c.before);
+        ::testing::internal::CaptureStderr();
+        Outbox outbox = Outbox::ToFile(file);
+        const std::string warning = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(warning.find("cut off a torn last line") != std::string::npos,
+                  std::string(c.before) != c.kept)
+            << warning;
+        EXPECT_TRUE(outbox.Append(Event(2)));
+        EXPECT_EQ(ReadText(file), std::string(c.kept) + "{\"service\":\"test\",\"n\":2}\n");
+    }
 }
 
 TEST(Outbox, UnwritablePathWarnsOnceAndKeepsLinesInMemory) {

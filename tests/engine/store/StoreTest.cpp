@@ -407,7 +407,7 @@ TEST(Store, BadRowsAreSkippedAndTheRestLoads) {
 TEST(Store, FlushFailureKeepsPendingWritesForTheNextFlush) {
     TempDir dir;
     const fs::path file = dir / "save.db";
-    auto store = Store::OpenFile(file);
+    auto store = Store::OpenFile(file, 50);  // how long it waits does not matter here
     RawDb other(file);
     other.Exec("BEGIN IMMEDIATE");  // another writer holds the file
 
@@ -444,12 +444,12 @@ TEST(Store, ReadOnlyFileLoadsButFlushFails) {
 
     CaptureStderr();
     auto store = Store::OpenFile(file);
-    EXPECT_EQ(GetCapturedStderr(), "");
+    EXPECT_NE(GetCapturedStderr().find("cannot be written"), std::string::npos);
     EXPECT_EQ(store->GetInt("LevelId", 0), 1003);
     store->SetInt("LevelId", 1004);
     CaptureStderr();
     EXPECT_FALSE(store->Flush());
-    EXPECT_NE(GetCapturedStderr().find("could not save to"), std::string::npos);
+    EXPECT_EQ(GetCapturedStderr(), "");  // said once, at open
     EXPECT_EQ(store->PendingCount(), 1u);
     EXPECT_EQ(store->GetInt("LevelId", 0), 1004);
     EXPECT_FALSE(fs::exists(dir / "save.db.corrupt"));
@@ -467,7 +467,7 @@ TEST(Store, UncreatableFileRunsFromMemory) {
     auto store = Store::OpenFile(file);
     const std::string warning = GetCapturedStderr();
     EXPECT_EQ(Lines(warning), 1) << warning;
-    EXPECT_NE(warning.find("changes will not be saved this run"), std::string::npos) << warning;
+    EXPECT_NE(warning.find("this run's changes are not saved"), std::string::npos) << warning;
 
     store->SetInt("a", 1);
     EXPECT_EQ(store->GetInt("a", 0), 1);
