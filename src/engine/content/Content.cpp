@@ -107,7 +107,9 @@ std::optional<json> Content::ReadJson(std::string_view resourcePath, std::string
     if (fileOut) *fileOut = shown;
     std::optional<std::string> text = ReadContentFile(*file, &error);
     std::optional<json> value = text ? ParseContentJson(*text, &error) : std::nullopt;
-    if (!value) Report(shown + ": " + error);
+    // A place in the text reads FILE:LINE:COLUMN, as compilers write it; others FILE: what.
+    const bool atLine = !error.empty() && error.front() >= '0' && error.front() <= '9';
+    if (!value) Report(shown + (atLine ? ":" : ": ") + error);
     return value;
 }
 

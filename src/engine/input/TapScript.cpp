@@ -282,6 +282,7 @@ std::optional<TapScript> TapScript::Load(const std::filesystem::path& path, glm:
     if (file.fd < 0) return fail(errno);
     struct stat info {};
     if (::fstat(file.fd, &info) != 0) return fail(errno);
+    if (S_ISDIR(info.st_mode)) return fail(EISDIR);
     if (!S_ISREG(info.st_mode)) {
         if (error) *error = name + ": not a regular file (expected a taps file)";
         return std::nullopt;
