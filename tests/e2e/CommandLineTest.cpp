@@ -33,7 +33,8 @@ std::vector<std::string> MessageLines(const std::string& out) {
         std::size_t end = out.find('\n', start);
         if (end == std::string::npos) end = out.size();
         std::string line = out.substr(start, end - start);
-        if (!line.empty() && line.find("sound") == std::string::npos && line.front() != '{') lines.push_back(line);
+        if (!line.empty() && line.find("sound") == std::string::npos && line.front() != '{')
+            lines.push_back(line);
         start = end + 1;
     }
     return lines;
@@ -95,8 +96,8 @@ TEST(CommandLine, AFileThatCannotBeWrittenIsOneLineNamingItAndStatusOne) {
 
 TEST(CommandLine, AnEndlessTapsFileIsRefusedInOneLine) {
     test::TempDir dir;
-    const ProgramOutput run =
-        test::RunProgram("--headless --frames 3 --taps /dev/zero --save-dir " + dir.Path().string(), "", true);
+    const ProgramOutput run = test::RunProgram(
+        "--headless --frames 3 --taps /dev/zero --save-dir " + dir.Path().string(), "", true);
     EXPECT_EQ(run.status, 2);
     const std::vector<std::string> lines = MessageLines(run.out);
     ASSERT_EQ(lines.size(), 1u) << run.out;
@@ -107,10 +108,11 @@ TEST(CommandLine, AnEndlessTapsFileIsRefusedInOneLine) {
 // frame loop, and not reading it holds the run inside a frame.
 class StoppedRun {
 public:
-    explicit StoppedRun(const test::TempDir& dir) : m_fifo(dir.Path() / "trace.fifo"), m_out(dir.Path() / "out.txt") {
+    explicit StoppedRun(const test::TempDir& dir)
+        : m_fifo(dir.Path() / "trace.fifo"), m_out(dir.Path() / "out.txt") {
         EXPECT_EQ(::mkfifo(m_fifo.c_str(), 0600), 0);
         const std::string save = (dir.Path() / "save").string();
-        std::vector<std::string> args = {PIPESKATE_BINARY, "--headless", "--autoplay", "--rides",   "1000",
+        std::vector<std::string> args = {PIPESKATE_BINARY, "--headless", "--autoplay", "--rides",      "1000",
                                          "--save-dir",     save,         "--trace",    m_fifo.string()};
         std::vector<char*> argv;
         for (std::string& a : args)
@@ -150,7 +152,8 @@ public:
     }
     /// Reads the rest of the trace, then the exit: the last trace line and the raw wait status.
     int Finish(std::string& lastLine) {
-        for (std::string line; ReadLine(line);) lastLine = line;
+        for (std::string line; ReadLine(line);)
+            lastLine = line;
         int status = 0;
         ::waitpid(m_pid, &status, 0);
         m_pid = -1;

@@ -28,7 +28,8 @@ std::string Probe(const std::string& fields) {
 }
 
 std::string Nested(char open, char close, int depth, const std::string& inner = "") {
-    return std::string(static_cast<std::size_t>(depth), open) + inner + std::string(static_cast<std::size_t>(depth), close);
+    return std::string(static_cast<std::size_t>(depth), open) + inner +
+           std::string(static_cast<std::size_t>(depth), close);
 }
 
 TEST_F(ContentLimits, NumbersOutsideTheirFieldsRangeAreErrorsNamingThePlaceAndTheRange) {
@@ -36,20 +37,38 @@ TEST_F(ContentLimits, NumbersOutsideTheirFieldsRangeAreErrorsNamingThePlaceAndTh
     const std::string ints = "expected a whole number between -2147483648 and 2147483647";
     const Case cases[] = {
         {"NoDouble", Probe(R"("speed": 1e400)"), {"Bad/NoDouble.json: /components/0/speed: " + floats}},
-        {"NoFloat", Probe(R"("speed": 1e308)"), {"Bad/NoFloat.json: /components/0/speed: " + floats, "got 1e+308"}},
-        {"NoNegativeFloat", Probe(R"("speed": -3.5e38)"), {"Bad/NoNegativeFloat.json: /components/0/speed: " + floats}},
-        {"VectorPart", Probe(R"("offset": [0, 1e39, 0])"), {"Bad/VectorPart.json: /components/0/offset/1: " + floats}},
-        {"ColourPart", Probe(R"("tint": [1, 1, 1, 1e20])"), {"Bad/ColourPart.json: /components/0/tint/3: " + floats}},
+        {"NoFloat",
+         Probe(R"("speed": 1e308)"),
+         {"Bad/NoFloat.json: /components/0/speed: " + floats, "got 1e+308"}},
+        {"NoNegativeFloat",
+         Probe(R"("speed": -3.5e38)"),
+         {"Bad/NoNegativeFloat.json: /components/0/speed: " + floats}},
+        {"VectorPart",
+         Probe(R"("offset": [0, 1e39, 0])"),
+         {"Bad/VectorPart.json: /components/0/offset/1: " + floats}},
+        {"ColourPart",
+         Probe(R"("tint": [1, 1, 1, 1e20])"),
+         {"Bad/ColourPart.json: /components/0/tint/3: " + floats}},
         {"TurnPart", Probe(R"("turn": [1e7, 0, 0])"), {"Bad/TurnPart.json: /components/0/turn/0: " + floats}},
-        {"Position", R"({ "name": "x", "position": [1e39, 0, 0] })", {"Bad/Position.json: /position/0: " + floats}},
+        {"Position",
+         R"({ "name": "x", "position": [1e39, 0, 0] })",
+         {"Bad/Position.json: /position/0: " + floats}},
         {"Scale", R"({ "name": "x", "scale": 1e308 })", {"Bad/Scale.json: /scale: " + floats}},
-        {"ChildPosition", R"({ "name": "x", "children": [ { "name": "y", "position": [0, 0, -2e6] } ] })",
+        {"ChildPosition",
+         R"({ "name": "x", "children": [ { "name": "y", "position": [0, 0, -2e6] } ] })",
          {"Bad/ChildPosition.json: /children/0/position/2: " + floats}},
-        {"DeepDouble", R"({ "name": "x", "children": [ { "name": "y", "rotation": [0, 0, 1e999] } ] })",
+        {"DeepDouble",
+         R"({ "name": "x", "children": [ { "name": "y", "rotation": [0, 0, 1e999] } ] })",
          {"Bad/DeepDouble.json: /children/0/rotation/2: " + floats}},
-        {"WholeTooLarge", Probe(R"("count": 3000000000)"), {"Bad/WholeTooLarge.json: /components/0/count: " + ints}},
-        {"WholeUnsigned", Probe(R"("count": 18446744073709551615)"), {"Bad/WholeUnsigned.json: /components/0/count: " + ints}},
-        {"WholeInList", Probe(R"("steps": [1, -2147483649])"), {"Bad/WholeInList.json: /components/0/steps/1: " + ints}},
+        {"WholeTooLarge",
+         Probe(R"("count": 3000000000)"),
+         {"Bad/WholeTooLarge.json: /components/0/count: " + ints}},
+        {"WholeUnsigned",
+         Probe(R"("count": 18446744073709551615)"),
+         {"Bad/WholeUnsigned.json: /components/0/count: " + ints}},
+        {"WholeInList",
+         Probe(R"("steps": [1, -2147483649])"),
+         {"Bad/WholeInList.json: /components/0/steps/1: " + ints}},
         {"Layer", R"({ "name": "x", "layer": 99999999999 })", {"Bad/Layer.json: /layer: " + ints}},
     };
     for (const Case& c : cases)
@@ -58,18 +77,12 @@ TEST_F(ContentLimits, NumbersOutsideTheirFieldsRangeAreErrorsNamingThePlaceAndTh
         SCOPED_TRACE(c.name);
         errors.clear();
         EXPECT_EQ(Copy(std::string("Bad/") + c.name), nullptr);
-        std::vector<std::string_view> fragments(c.fragments.begin(), c.fragments.end());
-        int found = 0;
-        for (const std::string& e : errors) {
-            bool all = true;
-            for (std::string_view f : fragments)
-                all = all && e.find(f) != std::string::npos;
-            found += all ? 1 : 0;
-        }
-        EXPECT_EQ(found, 1) << AllErrors();
+        const std::string second = c.fragments.size() > 1 ? c.fragments[1] : "";
+        EXPECT_EQ(CountErrorsWith({c.fragments[0], second}), 1) << AllErrors();
     }
     // Just inside the ranges is fine.
-    assets.Write("Good/Edges.json", Probe(R"("speed": -1000000, "offset": [1e6, 0, 0.5], "count": -2147483648)"));
+    assets.Write("Good/Edges.json",
+                 Probe(R"("speed": -1000000, "offset": [1e6, 0, 0.5], "count": -2147483648)"));
     errors.clear();
     EXPECT_NE(Copy("Good/Edges"), nullptr) << AllErrors();
 }
@@ -77,8 +90,10 @@ TEST_F(ContentLimits, NumbersOutsideTheirFieldsRangeAreErrorsNamingThePlaceAndTh
 TEST_F(ContentLimits, NestingPastTheLimitIsAnErrorAtItsLineAndColumn) {
     const std::string deep = "nested deeper than 256 levels";
     std::string children = R"({ "name": "x")";
-    for (int i = 0; i < 5000; ++i) children += R"(, "children": [ { "name": "x")";
-    for (int i = 0; i < 5000; ++i) children += " } ]";
+    for (int i = 0; i < 5000; ++i)
+        children += R"(, "children": [ { "name": "x")";
+    for (int i = 0; i < 5000; ++i)
+        children += " } ]";
     children += " }";
     const Case cases[] = {
         {"Lists", Probe(R"("steps": )" + Nested('[', ']', 5000)), {"Bad/Lists.json:1:", deep}},
@@ -110,7 +125,8 @@ TEST_F(ContentLimits, OnlyRegularFilesWithinTheSizeLimitAreReadAndLinksInsideThe
     std::filesystem::create_symlink("LoopB.json", root / "Bad/LoopA.json");
     std::filesystem::create_symlink("LoopA.json", root / "Bad/LoopB.json");
     std::filesystem::create_directories(root / "Bad/Folder.json");
-    assets.Write("Bad/Huge.json", R"({ "name": "x", "label": ")" + std::string(engine::kMaxContentFileBytes, 'a') + "\" }");
+    assets.Write("Bad/Huge.json",
+                 R"({ "name": "x", "label": ")" + std::string(engine::kMaxContentFileBytes, 'a') + "\" }");
 
     const Case cases[] = {
         {"Fifo", "", {"Bad/Fifo.json:", "is not a regular file"}},
