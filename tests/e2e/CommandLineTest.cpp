@@ -104,6 +104,53 @@ TEST(CommandLine, AnEndlessTapsFileIsRefusedInOneLine) {
     EXPECT_EQ(lines[0], "pipeskate: /dev/zero: not a regular file (expected a taps file)");
 }
 
+// A copy of the shipped assets with one file replaced.
+std::filesystem::path AssetsWith(const test::TempDir& dir, const std::string& file, const std::string& text) {
+    const std::filesystem::path root = dir.Path() / "assets";
+    std::filesystem::copy(test::RealAssets(), root, std::filesystem::copy_options::recursive);
+    std::filesystem::remove(root / file);
+    std::ofstream(root / file) << text;
+    return root;
+}
+
+TEST(CommandLine, ContentOutOfRangeIsRefusedByTheCheckAndTheGameAlikeAndNeverCrashes) {
+    test::TempDir dir;
+    std::ifstream in(test::RealAssets() / "Prefab/Pieces/door_blue.json");
+    nlohmann::json door = nlohmann::json::parse(in);
+    bool changed = false;
+    for (nlohmann::json& c : door["components"]) {
+        if (c.value("type", "") == "BoxCollider" && !changed) {
+            c["center"] = {0, 1e39, 0};
+            changed = true;
+        }
+    }
+    ASSERT_TRUE(changed);
+    const std::string assets = AssetsWith(dir, "Prefab/Pieces/door_blue.json", door.dump()).string();
+    const std::string message = "Prefab/Pieces/door_blue.json: /components/";
+    const ProgramOutput check = test::RunProgram("--check-content --assets " + assets, "", true);
+    EXPECT_EQ(check.status, 1);
+    EXPECT_NE(check.out.find(message), std::string::npos) << check.out;
+    EXPECT_NE(check.out.find("/center/1: expected a number between -1000000 and 1000000"), std::string::npos);
+    // The level with the door is played: the broken template is reported and the run goes on.
+    const ProgramOutput run = test::RunProgram("--headless --frames 120 --level 1002 --autoplay --assets " +
+                                                   assets + " --save-dir " + (dir.Path() / "save").string(),
+                                               "", true);
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find(message), std::string::npos) << run.out;
+}
+
+TEST(CommandLine, AStartupSceneNestedPastTheLimitEndsTheRunWithStatusOne) {
+    test::TempDir dir;
+    const std::string assets =
+        AssetsWith(dir, "Startup.json", R"({"objects": )" + std::string(100000, '[') + "}").string();
+    const ProgramOutput run = test::RunProgram(
+        "--headless --frames 10 --assets " + assets + " --save-dir " + (dir.Path() / "save").string(), "",
+        true);
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_NE(run.out.find("Startup.json:1:"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("nested deeper than 256 levels"), std::string::npos) << run.out;
+}
+
 // A headless autoplay run whose trace goes through a fifo: reading it shows when the run is in its
 // frame loop, and not reading it holds the run inside a frame.
 class StoppedRun {
