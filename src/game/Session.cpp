@@ -1,6 +1,7 @@
 #include "game/Session.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -224,6 +225,45 @@ struct Display {
     }
 };
 
+// SIGINT and SIGTERM end the run at the end of the current frame, as a quit does; a second SIGINT
+// (the impatient Ctrl+C) ends it at once. Installed for the frame loop, after the window and the sound
+// have set up theirs, and put back afterwards.
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+extern "C" void OnStopSignal(int signal) {
+    if (g_stopSignal != 0 && signal == SIGINT) {
+        std::signal(SIGINT, SIG_DFL);
+        std::raise(SIGINT);
+        return;
+    }
+    g_stopSignal = signal;
+}
+
+class StopSignals {
+public:
+    StopSignals() {
+        g_stopSignal = 0;
+        struct sigaction action {};
+        action.sa_handler = OnStopSignal;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, &m_previousInt);
+        sigaction(SIGTERM, &action, &m_previousTerm);
+    }
+    ~StopSignals() {
+        sigaction(SIGINT, &m_previousInt, nullptr);
+        sigaction(SIGTERM, &m_previousTerm, nullptr);
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+    /// The signal that asked the run to stop, or 0.
+    static int Received() { return g_stopSignal; }
+
+private:
+    struct sigaction m_previousInt {};
+    struct sigaction m_previousTerm {};
+};
+
 // Collects what the plot shows while the run goes: the level as it stands before the ride (ropes
 // still hanging, pickups not taken), then the runner's path.
 class PlotRecorder {
@@ -375,9 +415,11 @@ int Run(const SessionOptions& requested) {
         const bool untilResult = options.untilResult || (options.plotLevel && options.autoplay);
         RunWatch watch;
         std::uint64_t frames = 0;
+        const StopSignals stopSignals;
         // After each headless frame, or each display frame of a window: false ends the run.
         auto goOn = [&]() {
             watch.Scan(trace);
+            if (StopSignals::Received() != 0) return false;
             if (limit && frames >= *limit) return false;
             if (plot && plot->AfterFrame(options.autoplay)) return false;
             if (untilResult && watch.resultFrame) return false;
@@ -398,12 +440,25 @@ int Run(const SessionOptions& requested) {
                 ++frames;
             } while (!world.QuitRequested() && goOn());
         }
-        if (world.QuitRequested()) trace.Event("quit");
+        if (const int signal = StopSignals::Received(); signal != 0) {
+            trace.Event("quit", {{"signal", signal == SIGINT ? "SIGINT" : "SIGTERM"}});
+        } else if (world.QuitRequested()) {
+            trace.Event("quit");
+        }
         if (plot) status = plot->Write(options.plotFile, *options.plotLevel);
         if (const int shot = display.CaptureStatus(options, frames); shot != 0) status = shot;
         std::string line = Summary(runtime, frames, watch).dump();
         std::printf("%s\n", line.c_str());
-        std::fflush(stdout);
+        if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+            std::fprintf(stderr, "pipeskate: cannot write the summary to the standard output\n");
+            status = 1;
+        }
+        if (std::string error; !trace.CloseFile(&error)) {
+            std::fprintf(stderr, "pipeskate: %s\n", error.c_str());
+            status = 1;
+        }
+        // A stop by a signal ends as the shell reports a process the signal ended.
+        if (StopSignals::Received() != 0) status = 128 + StopSignals::Received();
     }
     ResetGameStatics();
     return status;

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <set>
-#include <sstream>
 
+#include "engine/content/ContentFile.h"
 #include "engine/content/Fields.h"
 #include "engine/content/JsonFields.h"
 #include "engine/core/Assert.h"
@@ -32,9 +31,9 @@ GameObject* FollowIndexPath(GameObject* root, std::string_view path) {
 }  // namespace
 
 struct Content::ResolveScope {
-    GameObject* root = nullptr;               // a template copy's root
-    std::vector<GameObject*> sceneRoots;      // or a scene's top-level objects
-    std::vector<GameObject*> externals;       // targets outside a cloned subtree
+    GameObject* root = nullptr;           // a template copy's root
+    std::vector<GameObject*> sceneRoots;  // or a scene's top-level objects
+    std::vector<GameObject*> externals;   // targets outside a cloned subtree
     std::vector<PendingRef> refs;
     std::vector<std::string>* errors = nullptr;
 };
@@ -56,10 +55,11 @@ void Content::ClearCache() {
     m_data.clear();
 }
 
-std::optional<std::filesystem::path> Content::Resolve(std::string_view resourcePath, std::string_view extension,
-                                                      std::string* error) const {
+std::optional<std::filesystem::path> Content::Resolve(std::string_view resourcePath,
+                                                      std::string_view extension, std::string* error) const {
     auto refuse = [&](std::string_view why) -> std::optional<std::filesystem::path> {
-        if (error) *error = "resource path \"" + std::string(resourcePath) + "\" refused: " + std::string(why);
+        if (error)
+            *error = "resource path \"" + std::string(resourcePath) + "\" refused: " + std::string(why);
         return std::nullopt;
     };
     if (resourcePath.empty()) return refuse("empty");
@@ -71,7 +71,8 @@ std::optional<std::filesystem::path> Content::Resolve(std::string_view resourceP
         std::size_t slash = rest.find('/');
         std::string_view part = rest.substr(0, slash);
         // Every part counts, the one after a trailing slash too.
-        if (part.empty() || part == "." || part == "..") return refuse("it must name a file below the assets root");
+        if (part.empty() || part == "." || part == "..")
+            return refuse("it must name a file below the assets root");
         last = slash == std::string_view::npos;
         if (!last) rest = rest.substr(slash + 1);
     }
@@ -79,17 +80,20 @@ std::optional<std::filesystem::path> Content::Resolve(std::string_view resourceP
     // Links inside the assets folder could still lead out of it: compare the real locations.
     std::error_code ec;
     std::filesystem::path realRoot = std::filesystem::weakly_canonical(m_root, ec);
-    std::filesystem::path realFile = std::filesystem::weakly_canonical(file, ec);
-    if (!ec) {
-        auto [rootEnd, fileIt] = std::mismatch(realRoot.begin(), realRoot.end(), realFile.begin(), realFile.end());
-        if (rootEnd != realRoot.end()) return refuse("it leads outside the assets root");
-    }
+    std::filesystem::path realFile =
+        ec ? std::filesystem::path() : std::filesystem::weakly_canonical(file, ec);
+    // A loop of links, or a folder that cannot be entered: where the file lies cannot be told.
+    if (ec) return refuse("its location cannot be resolved (" + ec.message() + ")");
+    auto [rootEnd, fileIt] =
+        std::mismatch(realRoot.begin(), realRoot.end(), realFile.begin(), realFile.end());
+    if (rootEnd != realRoot.end()) return refuse("it leads outside the assets root");
     return file;
 }
 
 bool Content::Exists(std::string_view resourcePath) const {
     auto file = Resolve(resourcePath, ".json", nullptr);
-    return file && std::filesystem::is_regular_file(*file);
+    std::error_code ec;
+    return file && std::filesystem::is_regular_file(*file, ec);
 }
 
 std::optional<json> Content::ReadJson(std::string_view resourcePath, std::string* fileOut) {
@@ -101,38 +105,26 @@ std::optional<json> Content::ReadJson(std::string_view resourcePath, std::string
     }
     std::string shown = std::string(resourcePath) + ".json";
     if (fileOut) *fileOut = shown;
-    std::ifstream in(*file, std::ios::binary);
-    if (!in) {
-        Report(shown + ": missing resource (no file " + file->string() + ")");
-        return std::nullopt;
-    }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    std::string text = buffer.str();
-    try {
-        return json::parse(text);
-    } catch (const json::parse_error& e) {
-        std::size_t line = 1;
-        std::size_t column = 1;
-        for (std::size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
-            if (text[i] == '\n') {
-                ++line;
-                column = 1;
-            } else {
-                ++column;
-            }
-        }
-        Report(shown + ":" + std::to_string(line) + ":" + std::to_string(column) + ": not valid JSON (" + e.what() +
-               ")");
-        return std::nullopt;
-    }
+    std::optional<std::string> text = ReadContentFile(*file, &error);
+    std::optional<json> value = text ? ParseContentJson(*text, &error) : std::nullopt;
+    // A place in the text reads FILE:LINE:COLUMN, as compilers write it; others FILE: what.
+    const bool atLine = !error.empty() && error.front() >= '0' && error.front() <= '9';
+    if (!value) Report(shown + (atLine ? ":" : ": ") + error);
+    return value;
 }
 
-bool Content::ParseNode(const json& j, const std::string& file, const std::string& pointer, TemplateNode& out) {
+bool Content::ParseNode(const json& j, const std::string& file, const std::string& pointer,
+                        TemplateNode& out) {
     bool ok = true;
     auto fail = [&](const std::string& where, std::string_view expected, const json* got) {
         Report(file + ": " + (where.empty() ? "/" : where) + ": expected " + std::string(expected) +
                (got ? ", got " + Describe(*got) : std::string()));
+        ok = false;
+    };
+    // A value with a number out of range is named by that number's place and the range.
+    auto failNumbers = [&](const std::string& where, std::string_view expected, const json& got,
+                           bool floats) {
+        Report(file + ": " + ExpectedMessage(where, expected, got, floats));
         ok = false;
     };
     if (!j.is_object()) {
@@ -142,13 +134,13 @@ bool Content::ParseNode(const json& j, const std::string& file, const std::strin
     out.file = file;
     out.pointer = pointer;
 
-    static const std::set<std::string, std::less<>> kNodeKeys = {"name",  "active",     "layer",    "position",
-                                                                 "rotation", "scale", "components", "children",
-                                                                 "template"};
+    static const std::set<std::string, std::less<>> kNodeKeys = {
+        "name", "active", "layer", "position", "rotation", "scale", "components", "children", "template"};
     for (auto it = j.begin(); it != j.end(); ++it) {
         if (!kNodeKeys.contains(it.key())) {
             fail(pointer + "/" + Escape(it.key()),
-                 "one of name, active, layer, position, rotation, scale, components, children, template", nullptr);
+                 "one of name, active, layer, position, rotation, scale, components, children, template",
+                 nullptr);
         }
     }
 
@@ -171,7 +163,8 @@ bool Content::ParseNode(const json& j, const std::string& file, const std::strin
         out = included->root;
         out.included = true;
         if (j.contains("components") || j.contains("children")) {
-            fail(pointer, "no components or children next to \"template\" (only name, active, layer and placement)",
+            fail(pointer,
+                 "no components or children next to \"template\" (only name, active, layer and placement)",
                  nullptr);
         }
     }
@@ -182,27 +175,30 @@ bool Content::ParseNode(const json& j, const std::string& file, const std::strin
         fail(pointer + "/name", "a name (every object has one)", nullptr);
     }
     if (auto it = j.find("active"); it != j.end()) {
-        it->is_boolean() ? void(out.active = it->get<bool>()) : fail(pointer + "/active", "true or false", &*it);
+        it->is_boolean() ? void(out.active = it->get<bool>())
+                         : fail(pointer + "/active", "true or false", &*it);
     }
     if (auto it = j.find("layer"); it != j.end()) {
-        it->is_number_integer() ? void(out.layer = it->get<int>()) : fail(pointer + "/layer", "a whole number", &*it);
+        if (!ReadInt(*it, out.layer)) failNumbers(pointer + "/layer", "a whole number", *it, false);
     }
     if (auto it = j.find("position"); it != j.end()) {
-        if (!ReadFloats(*it, &out.position.x, 3)) fail(pointer + "/position", "three numbers [x, y, z]", &*it);
+        if (!ReadFloats(*it, &out.position.x, 3))
+            failNumbers(pointer + "/position", "three numbers [x, y, z]", *it, true);
     }
     if (auto it = j.find("rotation"); it != j.end()) {
         glm::vec3 euler;
         if (ReadFloats(*it, &euler.x, 3)) {
             out.rotation = Transform::FromEuler(euler);
         } else {
-            fail(pointer + "/rotation", "Euler angles in degrees [x, y, z]", &*it);
+            failNumbers(pointer + "/rotation", "Euler angles in degrees [x, y, z]", *it, true);
         }
     }
     if (auto it = j.find("scale"); it != j.end()) {
-        if (it->is_number()) {
-            out.scale = glm::vec3(it->get<float>());
+        float uniform = 0.0f;
+        if (ReadFloat(*it, uniform)) {
+            out.scale = glm::vec3(uniform);
         } else if (!ReadFloats(*it, &out.scale.x, 3)) {
-            fail(pointer + "/scale", "a number or three numbers [x, y, z]", &*it);
+            failNumbers(pointer + "/scale", "a number or three numbers [x, y, z]", *it, true);
         }
     }
     if (auto it = j.find("components"); it != j.end()) {
@@ -213,7 +209,8 @@ bool Content::ParseNode(const json& j, const std::string& file, const std::strin
                 const json& c = (*it)[i];
                 std::string where = pointer + "/components/" + std::to_string(i);
                 if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
-                    fail(where + "/type", "a component type name", c.is_object() && c.contains("type") ? &c["type"] : nullptr);
+                    fail(where + "/type", "a component type name",
+                         c.is_object() && c.contains("type") ? &c["type"] : nullptr);
                     continue;
                 }
                 const auto* entry = m_registry.Find(c["type"].get<std::string>());
@@ -335,7 +332,8 @@ bool Content::ReadDataAsset(std::string_view resourcePath, std::string_view kind
     JsonFieldReader reader(fields, file + ": ", refs, errors);
     visitFields(reader);
     reader.Finish(kind);
-    for (std::string& e : errors) Report(std::move(e));
+    for (std::string& e : errors)
+        Report(std::move(e));
     return errors.empty();
 }
 
@@ -362,7 +360,8 @@ GameObject* Content::Build(World& world, const TemplateNode& node, GameObject* p
         }
         object.Attach(std::move(component), false);
     }
-    for (const TemplateNode& child : node.children) Build(world, child, &object, scope, ok);
+    for (const TemplateNode& child : node.children)
+        Build(world, child, &object, scope, ok);
     if (node.included) {
         own.root = &object;
         ok = ResolveRefs(own) && ok;
@@ -392,8 +391,9 @@ bool Content::ResolveRefs(ResolveScope& scope) {
                 target = scope.root->FindPath(path);
             } else {
                 std::string_view first = std::string_view(path).substr(0, path.find('/'));
-                std::string_view rest =
-                    path.find('/') == std::string::npos ? std::string_view() : std::string_view(path).substr(path.find('/') + 1);
+                std::string_view rest = path.find('/') == std::string::npos
+                                            ? std::string_view()
+                                            : std::string_view(path).substr(path.find('/') + 1);
                 for (GameObject* root : scope.sceneRoots) {
                     if (root->Name() == first) {
                         target = root->FindPath(rest);
@@ -471,7 +471,8 @@ GameObject* Content::Clone(World& world, const GameObject& original, GameObject*
     TemplateNode node = describe(original);
     bool ok = true;
     GameObject* root = Build(world, node, parent, scope, ok);
-    root->GetTransform().SetPositionAndRotation(original.GetTransform().Position(), original.GetTransform().Rotation());
+    root->GetTransform().SetPositionAndRotation(original.GetTransform().Position(),
+                                                original.GetTransform().Rotation());
     scope.root = root;
     ok = ResolveRefs(scope) && ok;
     PS_ASSERT(ok, "a copy of a live object failed to resolve its references");
@@ -482,11 +483,13 @@ GameObject* Content::Clone(World& world, const GameObject& original, GameObject*
 bool Content::BuildScene(World& world, const Scene& scene) {
     ResolveScope scope;
     bool ok = true;
-    for (const TemplateNode& node : scene.roots) scope.sceneRoots.push_back(Build(world, node, nullptr, scope, ok));
+    for (const TemplateNode& node : scene.roots)
+        scope.sceneRoots.push_back(Build(world, node, nullptr, scope, ok));
     ok = ResolveRefs(scope) && ok;
     // Awaken even after a broken reference: the rest of the scene is still worth running, and every
     // problem has been reported.
-    for (GameObject* root : scope.sceneRoots) world.Awaken(*root);
+    for (GameObject* root : scope.sceneRoots)
+        world.Awaken(*root);
     return ok;
 }
 
@@ -502,14 +505,20 @@ std::vector<std::string> Content::CheckAll(World& scratch) {
     ClearCache();
     std::vector<std::filesystem::path> files;
     std::error_code ec;
-    for (auto it = std::filesystem::recursive_directory_iterator(m_root, ec);
+    // Listed from a root without a trailing separator, so each file's path below it is plain to take.
+    const std::filesystem::path listRoot = m_root.has_filename() ? m_root : m_root.parent_path();
+    for (auto it = std::filesystem::recursive_directory_iterator(listRoot, ec);
          !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-        if (it->is_regular_file() && it->path().extension() == ".json") files.push_back(it->path());
+        // Links are followed; a broken or looping one is listed, so that reading it reports why.
+        std::error_code typeError;
+        const bool folder = it->is_directory(typeError);
+        if (!folder && it->path().extension() == ".json") files.push_back(it->path());
     }
     if (ec) problems.push_back(m_root.string() + ": cannot list the assets folder (" + ec.message() + ")");
     std::sort(files.begin(), files.end());
     for (const auto& file : files) {
-        std::string path = std::filesystem::relative(file, m_root).replace_extension("").generic_string();
+        // The link's own name, not its target's: that is the name content uses.
+        std::string path = file.lexically_relative(listRoot).replace_extension("").generic_string();
         std::string shown;
         auto j = ReadJson(path, &shown);
         if (!j) continue;
@@ -518,9 +527,11 @@ std::vector<std::string> Content::CheckAll(World& scratch) {
                 // Build without hooks to check references, then throw it away.
                 ResolveScope scope;
                 bool ok = true;
-                for (const TemplateNode& node : scene->roots) scope.sceneRoots.push_back(Build(scratch, node, nullptr, scope, ok));
+                for (const TemplateNode& node : scene->roots)
+                    scope.sceneRoots.push_back(Build(scratch, node, nullptr, scope, ok));
                 ResolveRefs(scope);
-                for (GameObject* root : scope.sceneRoots) scratch.Destroy(*root);
+                for (GameObject* root : scope.sceneRoots)
+                    scratch.Destroy(*root);
             }
         } else if (j->is_object() && (j->contains("name") || j->contains("template"))) {
             if (const Template* tmpl = LoadTemplate(path)) {

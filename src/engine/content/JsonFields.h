@@ -2,6 +2,9 @@
 // used to copy live objects. Shared by templates, scenes and data assets.
 #pragma once
 
+#include <cmath>
+#include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -37,13 +40,68 @@ inline std::string Escape(std::string_view key) {
     return out;
 }
 
+/// The largest magnitude of a content number read as a float: far beyond any level's extent, and small
+/// enough that positions, sizes and speeds multiplied together stay finite in the physics.
+inline constexpr double kMaxContentFloat = 1e6;
+inline constexpr std::string_view kFloatRange = "a number between -1000000 and 1000000";
+inline constexpr std::string_view kIntRange = "a whole number between -2147483648 and 2147483647";
+
+/// Reads a number into a float; false when j is not a number or lies outside +-kMaxContentFloat.
+inline bool ReadFloat(const json& j, float& out) {
+    if (!j.is_number()) return false;
+    const double value = j.get<double>();
+    if (!(std::abs(value) <= kMaxContentFloat)) return false;
+    out = static_cast<float>(value);
+    return true;
+}
+
+/// Reads a whole number into an int; false when j is not one or lies outside the int32 range.
+inline bool ReadInt(const json& j, int& out) {
+    if (j.is_number_unsigned()) {
+        if (j.get<std::uint64_t>() > static_cast<std::uint64_t>(INT32_MAX)) return false;
+    } else if (!j.is_number_integer() || j.get<std::int64_t>() < INT32_MIN ||
+               j.get<std::int64_t>() > INT32_MAX) {
+        return false;
+    }
+    out = static_cast<int>(j.get<std::int64_t>());
+    return true;
+}
+
 inline bool ReadFloats(const json& j, float* out, std::size_t n) {
     if (!j.is_array() || j.size() != n) return false;
     for (std::size_t i = 0; i < n; ++i) {
-        if (!j[i].is_number()) return false;
-        out[i] = j[i].get<float>();
+        if (!ReadFloat(j[i], out[i])) return false;
     }
     return true;
+}
+
+/// Where in j (a number, or lists of numbers two levels deep) the first number of the right kind
+/// lies outside its range, as a pointer suffix ("" for j itself); nullopt when there is none. floats
+/// picks the float range, else the int32 one.
+inline std::optional<std::string> NumberOutOfRange(const json& j, bool floats, int levels = 2) {
+    if (j.is_number()) {
+        float f = 0.0f;
+        int i = 0;
+        if (floats ? ReadFloat(j, f) : (!j.is_number_integer() || ReadInt(j, i))) return std::nullopt;
+        return std::string();
+    }
+    if (!j.is_array() || levels == 0) return std::nullopt;
+    for (std::size_t k = 0; k < j.size(); ++k) {
+        if (auto inner = NumberOutOfRange(j[k], floats, levels - 1)) return "/" + std::to_string(k) + *inner;
+    }
+    return std::nullopt;
+}
+
+/// The message for a value that is not what a field expects: its out-of-range number when it has one
+/// (floats picks the float range), else the expectation. where is "file: pointer".
+inline std::string ExpectedMessage(const std::string& where, std::string_view expected, const json& got,
+                                   bool floats) {
+    if (auto at = NumberOutOfRange(got, floats)) {
+        const json& number = got.at(json::json_pointer(*at));
+        return where + *at + ": expected " + std::string(floats ? kFloatRange : kIntRange) + ", got " +
+               Describe(number);
+    }
+    return where + ": expected " + std::string(expected) + ", got " + Describe(got);
 }
 
 // The child indices from root down to object, counting only siblings that are not being destroyed:
@@ -76,7 +134,8 @@ struct PendingRef {
 // Applies a component's JSON object to its fields, checking each value's type.
 class JsonFieldReader final : public FieldVisitor {
 public:
-    JsonFieldReader(const json& fields, std::string where, std::vector<PendingRef>& refs, std::vector<std::string>& errors)
+    JsonFieldReader(const json& fields, std::string where, std::vector<PendingRef>& refs,
+                    std::vector<std::string>& errors)
         : m_fields(fields), m_where(std::move(where)), m_refs(refs), m_errors(errors) {}
 
     void Finish(std::string_view typeName) {
@@ -84,32 +143,33 @@ public:
         for (auto it = m_fields.begin(); it != m_fields.end(); ++it) {
             if (it.key() == "type" || m_seen.contains(it.key())) continue;
             std::string known;
-            for (const std::string& name : m_names) known += (known.empty() ? "" : ", ") + name;
-            m_errors.push_back(m_where + "/" + Escape(it.key()) + ": unknown field of " + std::string(typeName) +
-                               " (fields: " + (known.empty() ? "none" : known) + ")");
+            for (const std::string& name : m_names)
+                known += (known.empty() ? "" : ", ") + name;
+            m_errors.push_back(m_where + "/" + Escape(it.key()) + ": unknown field of " +
+                               std::string(typeName) + " (fields: " + (known.empty() ? "none" : known) + ")");
         }
     }
 
     void Field(std::string_view name, bool& v) override {
-        if (const json* j = Take(name)) j->is_boolean() ? void(v = j->get<bool>()) : Fail(name, "true or false", *j);
+        if (const json* j = Take(name))
+            j->is_boolean() ? void(v = j->get<bool>()) : Fail(name, "true or false", *j);
     }
     void Field(std::string_view name, int& v) override {
         if (const json* j = Take(name)) {
-            if (j->is_number_integer() && j->get<long long>() >= INT32_MIN && j->get<long long>() <= INT32_MAX) {
-                v = j->get<int>();
-            } else {
-                Fail(name, "a whole number", *j);
-            }
+            if (!ReadInt(*j, v)) Fail(name, "a whole number", *j, Numbers::Int);
         }
     }
     void Field(std::string_view name, float& v) override {
-        if (const json* j = Take(name)) j->is_number() ? void(v = j->get<float>()) : Fail(name, "a number", *j);
+        if (const json* j = Take(name); j && !ReadFloat(*j, v)) Fail(name, "a number", *j, Numbers::Float);
     }
     void Field(std::string_view name, std::string& v) override {
-        if (const json* j = Take(name)) j->is_string() ? void(v = j->get<std::string>()) : Fail(name, "a text", *j);
+        if (const json* j = Take(name))
+            j->is_string() ? void(v = j->get<std::string>()) : Fail(name, "a text", *j);
     }
     void Field(std::string_view name, glm::vec2& v) override { Vector(name, &v.x, 2, "two numbers [x, y]"); }
-    void Field(std::string_view name, glm::vec3& v) override { Vector(name, &v.x, 3, "three numbers [x, y, z]"); }
+    void Field(std::string_view name, glm::vec3& v) override {
+        Vector(name, &v.x, 3, "three numbers [x, y, z]");
+    }
     void Field(std::string_view name, glm::vec4& v) override {
         const json* j = Take(name);
         if (!j) return;
@@ -117,7 +177,7 @@ public:
         if (ReadFloats(*j, &c.x, 4) || ReadFloats(*j, &c.x, 3)) {
             v = c;
         } else {
-            Fail(name, "a colour [r, g, b] or [r, g, b, a]", *j);
+            Fail(name, "a colour [r, g, b] or [r, g, b, a]", *j, Numbers::Float);
         }
     }
     void Field(std::string_view name, glm::quat& v) override {
@@ -127,35 +187,30 @@ public:
         if (ReadFloats(*j, &euler.x, 3)) {
             v = Transform::FromEuler(euler);
         } else {
-            Fail(name, "Euler angles in degrees [x, y, z]", *j);
+            Fail(name, "Euler angles in degrees [x, y, z]", *j, Numbers::Float);
         }
     }
     void Field(std::string_view name, std::vector<int>& v) override {
-        List(name, v, "a list of whole numbers", [](const json& e, int& out) {
-            if (!e.is_number_integer()) return false;
-            out = e.get<int>();
-            return true;
-        });
+        List(name, v, "a list of whole numbers", Numbers::Int,
+             [](const json& e, int& out) { return ReadInt(e, out); });
     }
     void Field(std::string_view name, std::vector<float>& v) override {
-        List(name, v, "a list of numbers", [](const json& e, float& out) {
-            if (!e.is_number()) return false;
-            out = e.get<float>();
-            return true;
-        });
+        List(name, v, "a list of numbers", Numbers::Float,
+             [](const json& e, float& out) { return ReadFloat(e, out); });
     }
     void Field(std::string_view name, std::vector<std::string>& v) override {
-        List(name, v, "a list of texts", [](const json& e, std::string& out) {
+        List(name, v, "a list of texts", Numbers::None, [](const json& e, std::string& out) {
             if (!e.is_string()) return false;
             out = e.get<std::string>();
             return true;
         });
     }
     void Field(std::string_view name, std::vector<glm::vec3>& v) override {
-        List(name, v, "a list of [x, y, z]", [](const json& e, glm::vec3& out) { return ReadFloats(e, &out.x, 3); });
+        List(name, v, "a list of [x, y, z]", Numbers::Float,
+             [](const json& e, glm::vec3& out) { return ReadFloats(e, &out.x, 3); });
     }
     void Field(std::string_view name, std::vector<glm::vec4>& v) override {
-        List(name, v, "a list of colours [r, g, b, a]", [](const json& e, glm::vec4& out) {
+        List(name, v, "a list of colours [r, g, b, a]", Numbers::Float, [](const json& e, glm::vec4& out) {
             out = glm::vec4(1.0f);
             return ReadFloats(e, &out.x, 4) || ReadFloats(e, &out.x, 3);
         });
@@ -166,7 +221,8 @@ public:
         if (!IsRefValue(*j)) return Fail(name, "a path of child names, or null", *j);
         m_refs.push_back({std::move(binding), *j, m_where + "/" + Escape(name)});
     }
-    void RefListField(std::string_view name, std::function<std::size_t()>, std::function<RefBinding(std::size_t)> at,
+    void RefListField(std::string_view name, std::function<std::size_t()>,
+                      std::function<RefBinding(std::size_t)> at,
                       std::function<void(std::size_t)> resize) override {
         const json* j = Take(name);
         if (!j) return;
@@ -189,7 +245,8 @@ private:
     std::vector<std::string> m_names;
 
     static bool IsRefValue(const json& j) {
-        return j.is_null() || j.is_string() || (j.is_object() && (j.contains("index") || j.contains("external")));
+        return j.is_null() || j.is_string() ||
+               (j.is_object() && (j.contains("index") || j.contains("external")));
     }
 
     const json* Take(std::string_view name) {
@@ -200,28 +257,37 @@ private:
         m_seen.emplace(name);
         return &*it;
     }
-    void Fail(std::string_view name, std::string_view expected, const json& got) {
-        m_errors.push_back(m_where + "/" + Escape(name) + ": expected " + std::string(expected) + ", got " +
-                           Describe(got));
+    // Which range a field's numbers have, for the message about one outside it.
+    enum class Numbers { None, Float, Int };
+
+    void Fail(std::string_view name, std::string_view expected, const json& got,
+              Numbers numbers = Numbers::None) {
+        const std::string where = m_where + "/" + Escape(name);
+        if (numbers == Numbers::None) {
+            m_errors.push_back(where + ": expected " + std::string(expected) + ", got " + Describe(got));
+        } else {
+            m_errors.push_back(ExpectedMessage(where, expected, got, numbers == Numbers::Float));
+        }
     }
     void Vector(std::string_view name, float* out, std::size_t n, std::string_view expected) {
         const json* j = Take(name);
         if (!j) return;
         float tmp[4];
         if (ReadFloats(*j, tmp, n)) {
-            for (std::size_t i = 0; i < n; ++i) out[i] = tmp[i];
+            for (std::size_t i = 0; i < n; ++i)
+                out[i] = tmp[i];
         } else {
-            Fail(name, expected, *j);
+            Fail(name, expected, *j, Numbers::Float);
         }
     }
     template <typename T, typename F>
-    void List(std::string_view name, std::vector<T>& v, std::string_view expected, F read) {
+    void List(std::string_view name, std::vector<T>& v, std::string_view expected, Numbers numbers, F read) {
         const json* j = Take(name);
         if (!j) return;
-        if (!j->is_array()) return Fail(name, expected, *j);
+        if (!j->is_array()) return Fail(name, expected, *j, numbers);
         std::vector<T> out(j->size());
         for (std::size_t i = 0; i < j->size(); ++i) {
-            if (!read((*j)[i], out[i])) return Fail(name, expected, *j);
+            if (!read((*j)[i], out[i])) return Fail(name, expected, *j, numbers);
         }
         v = std::move(out);
     }
@@ -240,7 +306,9 @@ public:
     void Field(std::string_view name, std::string& v) override { m_out[std::string(name)] = v; }
     void Field(std::string_view name, glm::vec2& v) override { m_out[std::string(name)] = {v.x, v.y}; }
     void Field(std::string_view name, glm::vec3& v) override { m_out[std::string(name)] = {v.x, v.y, v.z}; }
-    void Field(std::string_view name, glm::vec4& v) override { m_out[std::string(name)] = {v.x, v.y, v.z, v.w}; }
+    void Field(std::string_view name, glm::vec4& v) override {
+        m_out[std::string(name)] = {v.x, v.y, v.z, v.w};
+    }
     void Field(std::string_view name, glm::quat& v) override {
         glm::vec3 e = Transform::ToEuler(v);
         m_out[std::string(name)] = {e.x, e.y, e.z};
@@ -250,19 +318,24 @@ public:
     void Field(std::string_view name, std::vector<std::string>& v) override { m_out[std::string(name)] = v; }
     void Field(std::string_view name, std::vector<glm::vec3>& v) override {
         json list = json::array();
-        for (const glm::vec3& p : v) list.push_back({p.x, p.y, p.z});
+        for (const glm::vec3& p : v)
+            list.push_back({p.x, p.y, p.z});
         m_out[std::string(name)] = list;
     }
     void Field(std::string_view name, std::vector<glm::vec4>& v) override {
         json list = json::array();
-        for (const glm::vec4& c : v) list.push_back({c.x, c.y, c.z, c.w});
+        for (const glm::vec4& c : v)
+            list.push_back({c.x, c.y, c.z, c.w});
         m_out[std::string(name)] = list;
     }
-    void RefField(std::string_view name, RefBinding binding) override { m_out[std::string(name)] = Write(binding); }
-    void RefListField(std::string_view name, std::function<std::size_t()> size, std::function<RefBinding(std::size_t)> at,
-                      std::function<void(std::size_t)>) override {
+    void RefField(std::string_view name, RefBinding binding) override {
+        m_out[std::string(name)] = Write(binding);
+    }
+    void RefListField(std::string_view name, std::function<std::size_t()> size,
+                      std::function<RefBinding(std::size_t)> at, std::function<void(std::size_t)>) override {
         json list = json::array();
-        for (std::size_t i = 0, n = size(); i < n; ++i) list.push_back(Write(at(i)));
+        for (std::size_t i = 0, n = size(); i < n; ++i)
+            list.push_back(Write(at(i)));
         m_out[std::string(name)] = list;
     }
 

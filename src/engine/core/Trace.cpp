@@ -17,6 +17,7 @@ bool Trace::OpenFile(const std::filesystem::path& file, std::string* error) {
     }
     if (m_file) std::fclose(m_file);
     m_file = f;
+    m_path = file;
     return true;
 }
 
@@ -44,6 +45,20 @@ void Trace::Event(std::string_view name, const Fields& fields) {
         std::fflush(m_file);
     }
     if (m_memory) m_events.push_back(std::move(line));
+}
+
+bool Trace::CloseFile(std::string* error) {
+    if (!m_file) return true;
+    const bool failed = std::ferror(m_file) != 0;
+    errno = 0;
+    const bool closed = std::fclose(m_file) == 0;
+    m_file = nullptr;
+    if (!failed && closed) return true;
+    if (error) {
+        *error = "cannot write the trace file " + m_path.string() + " (" +
+                 (closed || errno == 0 ? std::string("a write failed") : std::string(std::strerror(errno))) + ")";
+    }
+    return false;
 }
 
 int Trace::Count(std::string_view name) const {

@@ -24,6 +24,9 @@ public:
 
     /// Starts writing to a file; false (with *error) when it cannot be opened.
     bool OpenFile(const std::filesystem::path& file, std::string* error);
+    /// Closes the file, if one is open; false with *error naming it when a line could not be written
+    /// (a full disk) or the close failed. Events after this go to memory only.
+    bool CloseFile(std::string* error);
     /// Keeps events in memory (tests).
     void KeepInMemory() { m_memory = true; }
     bool On() const { return m_file != nullptr || m_memory; }
@@ -38,6 +41,7 @@ public:
 
 private:
     std::FILE* m_file = nullptr;
+    std::filesystem::path m_path;
     bool m_memory = false;
     std::uint64_t m_frame = 0;
     std::vector<Fields> m_events;

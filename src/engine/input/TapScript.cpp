@@ -1,11 +1,13 @@
 #include "engine/input/TapScript.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
+
 #include <cerrno>
 #include <charconv>
-#include <cstdio>
 #include <limits>
-#include <memory>
 #include <system_error>
 
 #include "engine/core/Assert.h"
@@ -77,6 +79,10 @@ public:
     // Appends the steps of one line; false with m_error set if the line is bad.
     bool ParseLine(std::string_view line, std::size_t lineNumber, std::vector<Step>& steps) {
         m_line = lineNumber;
+        if (line.size() > kMaxLineBytes) {
+            return Fail("line of " + std::to_string(line.size()) + " characters (expected at most " +
+                        std::to_string(kMaxLineBytes) + ")");
+        }
         if (const std::size_t hash = line.find('#'); hash != std::string_view::npos)
             line = line.substr(0, hash);
         SplitWords(line, m_words);
@@ -266,20 +272,41 @@ std::optional<TapScript> TapScript::Load(const std::filesystem::path& path, glm:
     };
 
     struct CloseFile {
-        void operator()(std::FILE* file) const { std::fclose(file); }
+        int fd;
+        ~CloseFile() {
+            if (fd >= 0) ::close(fd);
+        }
     };
-    errno = 0;
-    const std::unique_ptr<std::FILE, CloseFile> file(std::fopen(name.c_str(), "rb"));
-    if (!file) return fail(errno != 0 ? errno : EIO);
+    // Non-blocking, so that a fifo opens at once; anything but a regular file is refused below.
+    const CloseFile file{::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
+    if (file.fd < 0) return fail(errno);
+    struct stat info {};
+    if (::fstat(file.fd, &info) != 0) return fail(errno);
+    if (S_ISDIR(info.st_mode)) return fail(EISDIR);
+    if (!S_ISREG(info.st_mode)) {
+        if (error) *error = name + ": not a regular file (expected a taps file)";
+        return std::nullopt;
+    }
+    auto tooLarge = [&]() -> std::optional<TapScript> {
+        if (error) {
+            *error = name + ": larger than " + std::to_string(kMaxFileBytes) +
+                     " bytes (expected at most that for a taps file)";
+        }
+        return std::nullopt;
+    };
+    if (static_cast<std::uint64_t>(info.st_size) > kMaxFileBytes) return tooLarge();
 
     std::string text;
-    char buffer[4096];
-    std::size_t count = 0;
-    while ((count = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
-        text.append(buffer, count);
-    // A directory opens fine on Linux and fails here, with errno telling why.
-    if (std::ferror(file.get())) return fail(errno != 0 ? errno : EIO);
-
+    char buffer[16384];
+    for (;;) {
+        const ssize_t count = ::read(file.fd, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) return fail(errno);
+        if (count == 0) break;
+        text.append(buffer, static_cast<std::size_t>(count));
+        // The file may grow while it is read.
+        if (text.size() > kMaxFileBytes) return tooLarge();
+    }
     return Parse(text, name, screenSize, error);
 }
 

@@ -38,12 +38,17 @@ public:
         bool resumed = false;
     };
 
+    // The most bytes a taps file may have, and a line of it: far beyond any script a run can use.
+    static constexpr std::size_t kMaxFileBytes = 16u << 20;
+    static constexpr std::size_t kMaxLineBytes = 4096;
+
     // Parses a taps file's text for a screen of screenSize pixels (both > 0). fileName only names the
     // file in messages. On a bad line returns none and, if error is not null, sets it to
     // "FILE:LINE: what is wrong (expected ...)".
     static std::optional<TapScript> Parse(std::string_view text, std::string_view fileName,
                                           glm::ivec2 screenSize, std::string* error);
-    // Reads and parses the taps file at path. A missing or unreadable file is an error naming it.
+    // Reads and parses the taps file at path. A missing or unreadable file, one that is not a regular
+    // file (a fifo, a device) or is larger than kMaxFileBytes is an error naming it.
     static std::optional<TapScript> Load(const std::filesystem::path& path, glm::ivec2 screenSize,
                                          std::string* error);
 

@@ -5,7 +5,8 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 #include <stb_image.h>
-#include <stb_image_write.h>
+
+#include "engine/core/FileOut.h"
 
 namespace engine {
 
@@ -75,12 +76,7 @@ bool Screenshot::WritePng(const Image& image, const std::filesystem::path& path,
         if (error) *error = "empty or malformed image";
         return false;
     }
-    if (stbi_write_png(path.string().c_str(), image.size.x, image.size.y, 4, image.rgba.data(),
-                       image.size.x * 4) == 0) {
-        if (error) *error = "could not write " + path.string();
-        return false;
-    }
-    return true;
+    return WritePngFile(path, image.size.x, image.size.y, image.rgba.data(), image.size.x * 4, error);
 }
 
 bool Screenshot::ReadPng(const std::filesystem::path& path, Image& out, std::string* error) {

@@ -8,8 +8,8 @@
 #include <utility>
 
 #include <stb_easy_font.h>
-#include <stb_image_write.h>
 
+#include "engine/core/FileOut.h"
 #include "engine/physics/Collider.h"
 #include "engine/spline/PathFollower.h"
 #include "engine/spline/Spline.h"
@@ -422,12 +422,7 @@ bool LevelPlot::WritePng(const std::filesystem::path& file, std::string* error, 
     const Layout layout = MakeLayout(frame, width);
     Canvas canvas(layout.size.x, layout.size.y);
     Draw(canvas, frame, layout);
-    if (!stbi_write_png(file.c_str(), canvas.Width(), canvas.Height(), 4, canvas.Pixels(),
-                        canvas.Width() * 4)) {
-        if (error) *error = "cannot write the plot to " + file.string();
-        return false;
-    }
-    return true;
+    return engine::WritePngFile(file, canvas.Width(), canvas.Height(), canvas.Pixels(), canvas.Width() * 4, error);
 }
 
 // --- drawing ------------------------------------------------------------------------------------------

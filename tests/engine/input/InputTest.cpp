@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -374,6 +376,30 @@ TEST_F(TapScriptFile, MissingOrUnreadableFileIsAnErrorNamingIt) {
 
     EXPECT_FALSE(TapScript::Load(m_dir, kScreen, &error).has_value());
     EXPECT_EQ(error, m_dir.string() + ": cannot read the taps file (Is a directory)");
+}
+
+TEST_F(TapScriptFile, EndlessHugeOrNonRegularFilesAndLongLinesAreRefused) {
+    const std::filesystem::path fifo = m_dir / "fifo.txt";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::filesystem::path huge = Write("huge.txt", "0 tap\n");
+    std::filesystem::resize_file(huge, TapScript::kMaxFileBytes + 1);  // sparse: no time to write
+    const std::filesystem::path longLine =
+        Write("long.txt", "0 tap\n1 pause\n2 resume " + std::string(TapScript::kMaxLineBytes, ' ') + "\n");
+    const struct {
+        std::filesystem::path file;
+        std::string error;
+    } cases[] = {
+        {"/dev/zero", "/dev/zero: not a regular file (expected a taps file)"},
+        {fifo, fifo.string() + ": not a regular file (expected a taps file)"},
+        {huge, huge.string() + ": larger than 16777216 bytes (expected at most that for a taps file)"},
+        {longLine, longLine.string() + ":3: line of 4105 characters (expected at most 4096)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.string());
+        std::string error;
+        EXPECT_FALSE(TapScript::Load(c.file, kScreen, &error).has_value());
+        EXPECT_EQ(error, c.error);
+    }
 }
 
 }  // namespace
