@@ -174,7 +174,8 @@ void RideFrame(benchmark::State& state) {
     if (!runner || !runner->IsStart || runner->IsDead) state.SkipWithError("the runner was not riding");
     state.counters["ropes"] = ropes;
     state.counters["components"] = static_cast<double>(runtime.GetWorld().ComponentCount());
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 // The floor: the same ropes as trigger boxes that rest (no body, no renderer, no game) and the runner's
@@ -185,7 +186,8 @@ void PhysicsFloor(benchmark::State& state) {
     engine::World& world = runtime.GetWorld();
     for (int i = 0; i < ropes; ++i) {
         engine::GameObject& rope = world.CreateObject("rope");
-        rope.GetTransform().SetPosition({kRowOffset, 0.0f, kRopeOffset + kRopeSpacing * static_cast<float>(i)});
+        rope.GetTransform().SetPosition(
+            {kRowOffset, 0.0f, kRopeOffset + kRopeSpacing * static_cast<float>(i)});
         auto& box = rope.AddComponent<engine::BoxCollider>();
         box.SetCenter({0.0f, 1.4f, 0.0f});
         box.SetSize({3.0f, 2.4f, 0.2f});
@@ -205,7 +207,8 @@ void PhysicsFloor(benchmark::State& state) {
         runtime.Frame();
     }
     state.counters["ropes"] = ropes;
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 // The level's build: start-up scene, game scene, map, ropes and runner, and the first step after them.
@@ -234,14 +237,14 @@ BENCHMARK(PhysicsFloor)
     ->Arg(100000)
     ->Iterations(kFrames)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(RideFrame)
+BENCHMARK(RideFrame)->ArgName("ropes")->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(kFrames)->Unit(
+    benchmark::kMicrosecond);
+BENCHMARK(LevelBuild)
     ->ArgName("ropes")
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)
-    ->Iterations(kFrames)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(LevelBuild)->ArgName("ropes")->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(
-    benchmark::kMillisecond);
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
