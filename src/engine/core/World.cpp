@@ -241,8 +241,7 @@ void World::RunTimers() {
 // --- the frame -----------------------------------------------------------------------------------
 
 void World::AddSystem(Phase phase, System& system) {
-    PS_ASSERT(phase != Phase::FirstFrame && phase != Phase::Update && phase != Phase::Timers &&
-                  phase != Phase::AfterUpdate,
+    PS_ASSERT(phase != Phase::FirstFrame && phase != Phase::Timers && phase != Phase::AfterUpdate,
               "hook-driven phases take no systems");
     m_systems[static_cast<int>(phase)].push_back(&system);
 }
@@ -269,6 +268,7 @@ void World::Frame(double realDelta) {
     RunSystems(Phase::Input);       // input state for this frame; service callbacks
     RunSystems(Phase::Physics);     // physics step and trigger-entered hooks
     RunFirstFrameHooks();           // components created in an earlier frame start now
+    RunSystems(Phase::Update);      // work done for many components at once, before their own hooks
     RunUpdateHooks(false);          // every-frame hooks
     RunTimers();                    // due timed sequences and repeating timers
     RunSystems(Phase::Tweens);      // tweens, scaled then unscaled

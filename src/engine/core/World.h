@@ -18,13 +18,14 @@ namespace engine {
 
 /// The phases of one frame, in the order Frame runs them.
 enum class Phase {
-    Input,        ///< input sources fill the frame's input state; services deliver callbacks
-    Physics,      ///< physics step, then trigger-entered hooks
-    FirstFrame,   ///< first-frame hooks of components created in an earlier frame
-    Update,       ///< every-frame hooks
-    Timers,       ///< due timed sequences and repeating timers
-    Tweens,       ///< tweens on scaled time, then on unscaled time
-    Followers,    ///< path followers move their objects
+    Input,       ///< input sources fill the frame's input state; services deliver callbacks
+    Physics,     ///< physics step, then trigger-entered hooks
+    FirstFrame,  ///< first-frame hooks of components created in an earlier frame
+    Update,      ///< systems of this phase (what a frame walks for many resting components), then every-frame
+                 ///< hooks
+    Timers,      ///< due timed sequences and repeating timers
+    Tweens,      ///< tweens on scaled time, then on unscaled time
+    Followers,   ///< path followers move their objects
     AfterUpdate,  ///< after-every-frame hooks
     Visibility,   ///< became-visible / became-invisible hooks
     Render,       ///< drawing (nothing headless)
