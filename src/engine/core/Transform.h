@@ -65,6 +65,13 @@ public:
     /// second Watch by the same watcher replaces its tag).
     void Watch(TransformWatcher& watcher, std::uint32_t tag) const;
     void Unwatch(const TransformWatcher& watcher) const;
+    /// True when Watch can take one more watcher.
+    bool HasWatchRoom() const {
+        for (const Watch_& w : m_watches) {
+            if (!w.watcher) return true;
+        }
+        return false;
+    }
     static constexpr int kWatchers = 2;
 
     static glm::quat FromEuler(glm::vec3 degrees);

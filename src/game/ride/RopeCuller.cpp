@@ -114,6 +114,10 @@ void RopeCuller::RunPhase(engine::Phase phase) {
     m_touched.clear();
     for (std::uint32_t id : m_near)
         List(id);
+    if (m_exhaustive) {
+        for (std::uint32_t id = 0; id < m_entries.size(); ++id)
+            List(id);
+    }
     const glm::vec3 at = runner.GetTransform().Position();
     const glm::vec3 reach(Rope::kDrawDistance);
     m_grid.ForEachCell(at - reach, at + reach, [this](const engine::SpatialGrid::Cell& cell) {

@@ -40,6 +40,9 @@ public:
     void Remove(Rope& rope);
 
     void RunPhase(engine::Phase phase) override;
+    /// When on, every pass looks at every rope instead of those the grid names: the plain check the
+    /// grid must agree with, for tests.
+    void SetExhaustive(bool on) { m_exhaustive = on; }
     void TransformMoved(const engine::Transform& transform, std::uint32_t tag) override;
 
     /// Ropes taking part.
@@ -62,6 +65,7 @@ private:
     std::vector<std::uint32_t> m_scratch;  // this pass's list
     std::uint32_t m_pass = 0;
     std::size_t m_count = 0;
+    bool m_exhaustive = false;
 
     std::uint32_t IdOf(const Rope& rope) const;
     void List(std::uint32_t id);
