@@ -203,11 +203,9 @@ void World::AddTimer(Component& owner, float delay, float interval, std::functio
 }
 
 void World::RunTimers() {
-    struct Due {
-        double due;
-        std::size_t index;
-    };
-    std::vector<Due> due;
+    // Kept between frames: once grown, a frame's due list allocates nothing.
+    std::vector<DueTimer>& due = m_dueScratch;
+    due.clear();
     const std::size_t n = m_timers.size();
     for (std::size_t i = 0; i < n; ++i) {
         const Timer& t = m_timers[i];
@@ -216,8 +214,11 @@ void World::RunTimers() {
         if (t.startFrame >= m_time.frameCount) continue;  // never in the frame it was started
         if (m_time.Now(t.unscaled) + kTimeTolerance >= t.due) due.push_back({t.due, i});
     }
-    std::stable_sort(due.begin(), due.end(), [](const Due& a, const Due& b) { return a.due < b.due; });
-    for (const Due& d : due) {
+    // By due time, ties in the order they were started (a stable sort would take a buffer each frame).
+    std::sort(due.begin(), due.end(), [](const DueTimer& a, const DueTimer& b) {
+        return a.due < b.due || (a.due == b.due && a.index < b.index);
+    });
+    for (const DueTimer& d : due) {
         // Callbacks may add timers (m_timers can grow) or cancel this one: look it up afresh.
         Timer& t = m_timers[d.index];
         Component* owner = t.owner.Get();

@@ -122,6 +122,11 @@ private:
     std::vector<Ref<GameObject>> m_destroyObjects;
     std::vector<Ref<Component>> m_destroyComponents;
     std::vector<Timer> m_timers;
+    struct DueTimer {
+        double due;
+        std::size_t index;
+    };
+    std::vector<DueTimer> m_dueScratch;  // RunTimers' list of what is due this frame
     std::vector<System*> m_systems[kPhaseCount];
     std::function<void()> m_pendingScene;
     Time m_time;
