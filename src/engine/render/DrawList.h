@@ -16,16 +16,20 @@
 //   lifetime. Directions come from a hash of the particle's birth time and the emitter's name, so a
 //   run draws the same particles every time.
 //
+// - Meshes batch by their data: every holder of one shared mesh (every copy of a template) draws in
+//   one batch.
+//
 // Cost: the gathering walks the visibility pass's renderer list, the live trails and the live
-// emitters, never the whole scene; batches and their instance lists keep their capacity from frame to
-// frame.
+// emitters, never the whole scene. Batches, their instance lists, the batch index and the scratch
+// lists keep their capacity from frame to frame, so a frame that draws no more than the ones before
+// allocates nothing.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -36,7 +40,7 @@
 namespace engine {
 
 class Camera;
-class MeshHolder;
+struct Mesh;
 class Runtime;
 
 /// The shape of a batch: a primitive (see Primitives.h), the sprite quad, or one object's mesh.
@@ -49,8 +53,8 @@ struct DrawInstance {
 
 struct DrawBatch {
     Geometry geometry = Geometry::Box;
-    /// The mesh of a Geometry::Mesh batch (reads as none once it is destroyed).
-    Ref<const MeshHolder> mesh;
+    /// The mesh data of a Geometry::Mesh batch, shared by every holder that shows it.
+    std::shared_ptr<const Mesh> mesh;
     /// Image resource path; empty for plain colour.
     std::string image;
     /// Lit by the scene's light (models) or flat (sprites).
@@ -103,17 +107,21 @@ public:
 private:
     struct BatchKey {
         Geometry geometry;
-        const MeshHolder* mesh;
+        const Mesh* mesh;
         std::string_view image;
         bool operator==(const BatchKey&) const = default;
     };
-    struct BatchKeyHash {
-        std::size_t operator()(const BatchKey& key) const;
+    // A slot of the opaque batch index (open addressing); it is in use when its stamp is the frame's.
+    struct IndexSlot {
+        BatchKey key;
+        std::uint32_t batch = 0;
+        std::uint32_t stamp = 0;
     };
     struct BlendedItem {
-        float depth;  // distance along the view direction
+        float depth;        // distance along the view direction
+        std::size_t order;  // place in the gathering, to keep equal depths in order
         Geometry geometry;
-        const MeshHolder* mesh;
+        const std::shared_ptr<const Mesh>* mesh;  // the holder's, alive through the gathering
         std::string_view image;
         bool lit;
         DrawInstance instance;
@@ -126,17 +134,23 @@ private:
     std::vector<DrawBatch> m_spare;  // emptied batches kept for the capacity of their lists
     std::vector<RibbonVertex> m_ribbons;
     std::vector<ParticleQuad> m_particles;
-    std::unordered_map<BatchKey, std::size_t, BatchKeyHash> m_opaqueIndex;
+    std::vector<IndexSlot> m_opaqueIndex;  // a power of two long, at most half in use
+    std::uint32_t m_stamp = 0;
     std::vector<BlendedItem> m_blendedItems;
+    std::vector<glm::vec3> m_strandPoints;  // scratch of the trail gathering
+    std::vector<float> m_strandAlphas;
 
     void GatherRenderers(Runtime& runtime, const Camera& camera);
-    void AddOpaque(Geometry geometry, const MeshHolder* mesh, std::string_view image,
+    void AddOpaque(Geometry geometry, const std::shared_ptr<const Mesh>* mesh, std::string_view image,
                    const DrawInstance& instance);
+    /// The index slot of the key: its batch's, or the free one where it goes.
+    IndexSlot& FindSlot(const BatchKey& key);
+    void GrowIndex();
     void MergeBlended();
     void GatherTrails(const World& world);
     void GatherParticles(const World& world);
-    DrawBatch& NewBatch(std::vector<DrawBatch>& into, Geometry geometry, const MeshHolder* mesh,
-                        std::string_view image, bool lit);
+    DrawBatch& NewBatch(std::vector<DrawBatch>& into, Geometry geometry,
+                        const std::shared_ptr<const Mesh>* mesh, std::string_view image, bool lit);
 };
 
 }  // namespace engine

@@ -14,7 +14,12 @@
 namespace engine {
 
 void Renderer::SetSharedMaterial(std::shared_ptr<Material> material) {
-    m_materialPath = material ? material->ResourcePath() : std::string();
+    // Assigned in place: switching between materials (fever and back) reuses the string's storage.
+    if (material) {
+        m_materialPath.assign(material->ResourcePath());
+    } else {
+        m_materialPath.clear();
+    }
     m_material = std::move(material);
 }
 
