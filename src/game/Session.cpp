@@ -229,7 +229,11 @@ int Run(const SessionOptions& requested) {
     }
 
     ResetGameStatics();
-    engine::AudioSystem::SetDefaultBackend(engine::AudioBackendKind::SdlMixer);
+    // Headless, the simulated mixer: it opens no device (whose thread would hold up the exit) and
+    // decodes nothing, and the game hears the same clip lengths from it.
+    engine::AudioSystem::SetDefaultBackend(options.windowed || options.soundDevice
+                                               ? engine::AudioBackendKind::SdlMixer
+                                               : engine::AudioBackendKind::Simulated);
     engine::Log::SetForcedOn(options.log);
     const std::optional<std::int32_t> level = options.plotLevel ? options.plotLevel : options.level;
     if (level) GameManger::StartLevelOverride = *level;
