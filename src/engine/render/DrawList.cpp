@@ -22,6 +22,10 @@ namespace {
 // Birth times are sums of frame steps: a grid of 1/240 s puts every frame's births (at 60 or even
 // 120 frames a second) in one cell, far from the cell's edges, whatever the rounding of the sums.
 constexpr double kBirthCellsPerSecond = 240.0;
+// Room held from the start for ribbons and particles: a few trails and emitters at once.
+constexpr std::size_t kRibbonVerticesHeld = 1024;
+constexpr std::size_t kParticlesHeld = 1024;
+constexpr std::size_t kStrandPointsHeld = 256;
 
 std::uint64_t Fnv1a(std::string_view text) {
     std::uint64_t h = 1469598103934665603ull;
@@ -93,7 +97,7 @@ void DrawList::Clear() {
     // the list of the batch in its place now, whose capacity most likely fits.
     for (std::vector<DrawBatch>* list : {&m_blended, &m_opaque}) {
         for (auto it = list->rbegin(); it != list->rend(); ++it) {
-            it->instances.clear();
+            it->instances = {};
             it->mesh.reset();
             m_spare.push_back(std::move(*it));
         }
@@ -106,6 +110,9 @@ void DrawList::Clear() {
         m_stamp = 1;
     }
     m_blendedItems.clear();
+    m_opaqueItems.clear();
+    m_opaqueFill.clear();
+    m_instances.clear();
     m_ribbons.clear();
     m_particles.clear();
 }
@@ -135,10 +142,28 @@ void DrawList::Gather(Runtime& runtime) {
         float tanY = std::tan(glm::radians(camera->fieldOfView) * 0.5f);
         m_view.tanHalfFov = {tanY * camera->Aspect(), tanY};
     }
+    const VisibilitySystem* visibility = runtime.FindService<VisibilitySystem>();
+    Reserve(visibility ? visibility->Renderers().size() : 0);
     GatherRenderers(runtime, *camera);
+    PlaceOpaque();
     MergeBlended();
     GatherTrails(runtime.GetWorld());
     GatherParticles(runtime.GetWorld());
+}
+
+void DrawList::Reserve(std::size_t renderers) {
+    // Each renderer is at most one instance and one batch; reserving what is already held is free.
+    m_opaqueItems.reserve(renderers);
+    m_blendedItems.reserve(renderers);
+    m_instances.reserve(renderers);
+    m_opaqueFill.reserve(renderers);
+    m_opaque.reserve(renderers);
+    m_blended.reserve(renderers);
+    m_spare.reserve(renderers);
+    m_ribbons.reserve(kRibbonVerticesHeld);
+    m_particles.reserve(kParticlesHeld);
+    m_strandPoints.reserve(kStrandPointsHeld);
+    m_strandAlphas.reserve(kStrandPointsHeld);
 }
 
 DrawBatch& DrawList::NewBatch(std::vector<DrawBatch>& into, Geometry geometry,
@@ -188,8 +213,23 @@ void DrawList::AddOpaque(Geometry geometry, const std::shared_ptr<const Mesh>* m
     if (slot.stamp != m_stamp) {
         slot = {key, static_cast<std::uint32_t>(m_opaque.size()), m_stamp};
         NewBatch(m_opaque, geometry, mesh, image, true);
+        m_opaqueFill.push_back(0);
     }
-    m_opaque[slot.batch].instances.push_back(instance);
+    ++m_opaqueFill[slot.batch];
+    m_opaqueItems.push_back({slot.batch, instance});
+}
+
+void DrawList::PlaceOpaque() {
+    m_instances.resize(m_opaqueItems.size());
+    std::uint32_t start = 0;
+    for (std::size_t b = 0; b < m_opaque.size(); ++b) {
+        const std::uint32_t count = m_opaqueFill[b];
+        m_opaque[b].instances = {m_instances.data() + start, count};
+        m_opaqueFill[b] = start;
+        start += count;
+    }
+    for (const OpaqueItem& item : m_opaqueItems)
+        m_instances[m_opaqueFill[item.batch]++] = item.instance;
 }
 
 void DrawList::GatherRenderers(Runtime& runtime, const Camera& camera) {
@@ -249,15 +289,22 @@ void DrawList::MergeBlended() {
     std::sort(m_blendedItems.begin(), m_blendedItems.end(), [](const BlendedItem& a, const BlendedItem& b) {
         return a.depth != b.depth ? a.depth > b.depth : a.order < b.order;
     });
+    const std::size_t opaque = m_instances.size();
+    m_instances.resize(opaque + m_blendedItems.size());
     DrawBatch* last = nullptr;
+    std::size_t at = opaque;
+    std::size_t start = opaque;
     for (const BlendedItem& item : m_blendedItems) {
         const Mesh* mesh = item.mesh ? item.mesh->get() : nullptr;
         if (!last || last->geometry != item.geometry || last->mesh.get() != mesh ||
             last->image != item.image || last->lit != item.lit) {
+            if (last) last->instances = {m_instances.data() + start, at - start};
             last = &NewBatch(m_blended, item.geometry, item.mesh, item.image, item.lit);
+            start = at;
         }
-        last->instances.push_back(item.instance);
+        m_instances[at++] = item.instance;
     }
+    if (last) last->instances = {m_instances.data() + start, at - start};
 }
 
 void DrawList::GatherTrails(const World& world) {

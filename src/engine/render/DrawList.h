@@ -20,14 +20,16 @@
 //   one batch.
 //
 // Cost: the gathering walks the visibility pass's renderer list, the live trails and the live
-// emitters, never the whole scene. Batches, their instance lists, the batch index and the scratch
-// lists keep their capacity from frame to frame, so a frame that draws no more than the ones before
-// allocates nothing.
+// emitters, never the whole scene. Every batch's instances lie in one list of the draw list's (opaque
+// batches first, then blended ones, each batch's run in one piece), which holds room for one instance
+// per renderer the visibility pass has; that and the batch lists, the batch index and the scratch
+// lists keep their capacity from frame to frame, so a frame allocates nothing once its level is made.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,7 +63,8 @@ struct DrawBatch {
     bool lit = true;
     /// Seen from both sides (sprites); models show their front faces only.
     bool twoSided = false;
-    std::vector<DrawInstance> instances;
+    /// Its instances, in the draw list's one list: valid until the next gathering or Clear.
+    std::span<const DrawInstance> instances;
 };
 
 struct RibbonVertex {
@@ -87,6 +90,13 @@ struct DrawView {
 
 class DrawList {
 public:
+    DrawList() = default;
+    // Batches point into the list's own instance storage: a copy would point into the original's.
+    DrawList(const DrawList&) = delete;
+    DrawList& operator=(const DrawList&) = delete;
+    DrawList(DrawList&&) = default;
+    DrawList& operator=(DrawList&&) = default;
+
     /// Gathers this frame from the runtime's scene (see the header comment); the previous contents go.
     void Gather(Runtime& runtime);
     /// Drops everything (no view, no batches).
@@ -117,6 +127,10 @@ private:
         std::uint32_t batch = 0;
         std::uint32_t stamp = 0;
     };
+    struct OpaqueItem {
+        std::uint32_t batch;
+        DrawInstance instance;
+    };
     struct BlendedItem {
         float depth;        // distance along the view direction
         std::size_t order;  // place in the gathering, to keep equal depths in order
@@ -131,7 +145,10 @@ private:
     DrawView m_view;
     std::vector<DrawBatch> m_opaque;
     std::vector<DrawBatch> m_blended;
-    std::vector<DrawBatch> m_spare;  // emptied batches kept for the capacity of their lists
+    std::vector<DrawBatch> m_spare;           // emptied batches kept for the capacity of their images
+    std::vector<DrawInstance> m_instances;    // every batch's instances, opaque then blended
+    std::vector<OpaqueItem> m_opaqueItems;    // opaque instances in gathering order, with their batch
+    std::vector<std::uint32_t> m_opaqueFill;  // per opaque batch: its count, then where the next goes
     std::vector<RibbonVertex> m_ribbons;
     std::vector<ParticleQuad> m_particles;
     std::vector<IndexSlot> m_opaqueIndex;  // a power of two long, at most half in use
@@ -140,7 +157,11 @@ private:
     std::vector<glm::vec3> m_strandPoints;  // scratch of the trail gathering
     std::vector<float> m_strandAlphas;
 
+    /// Room for a frame of `renderers` renderers and the usual trails and particles.
+    void Reserve(std::size_t renderers);
     void GatherRenderers(Runtime& runtime, const Camera& camera);
+    /// Lays the opaque instances out batch by batch in the one list and points each batch at its run.
+    void PlaceOpaque();
     void AddOpaque(Geometry geometry, const std::shared_ptr<const Mesh>* mesh, std::string_view image,
                    const DrawInstance& instance);
     /// The index slot of the key: its batch's, or the free one where it goes.
