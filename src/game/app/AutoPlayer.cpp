@@ -327,6 +327,14 @@ void AutoPlayer::Planner::Build(Map& map) {
         }
         m_trains.push_back(std::move(track));
     }
+    // Room for every spot a train may put on a pipe, so placing them in play allocates nothing.
+    std::vector<std::size_t> spots(m_pipes.size(), 0);
+    for (const TrainTrack& track : m_trains) {
+        for (const TrainTrack::Spot& spot : track.spots)
+            ++spots[static_cast<std::size_t>(spot.pipe)];
+    }
+    for (std::size_t p = 0; p < m_pipes.size(); ++p)
+        m_pipes[p].trains.reserve(spots[p]);
 }
 
 int AutoPlayer::Planner::PipeOf(const engine::Spline* spline) const {

@@ -226,12 +226,12 @@ void Peaple::Launch(engine::Spline& spline, glm::vec3 landing, float dis, float 
         follower->SetSpeed(0.0f);
     }
     engine::Transform& node = GetTransform();
-    const std::vector<glm::vec3> points = Api::CreatBezierCurveFromTwoPointBySelfUp(
-        node.Position(), landing, node.Up() * height, kFlightSegments);
+    Api::CreatBezierCurveFromTwoPointBySelfUp(node.Position(), landing, node.Up() * height, kFlightSegments,
+                                              m_flightPoints);
     engine::TweenDef def;
     def.ease = engine::Ease::Linear;
     def.onComplete = [this, dis] { Land(dis); };
-    engine::TweenManager::Current().MovePath(Owner(), points, time, std::move(def));
+    engine::TweenManager::Current().MovePath(Owner(), m_flightPoints, time, std::move(def));
 }
 
 void Peaple::Land(float dis) {
