@@ -36,6 +36,7 @@ void Map::OnCreated() {
     Inst = this;
     leftPipeList = CollectRow(leftPipe);
     rightPipeList = CollectRow(rightPipe);
+    m_walk.reserve(leftPipeList.size() + rightPipeList.size());
 }
 
 void Map::OnFirstFrame() {
