@@ -92,6 +92,7 @@ void ResetGameStatics() {
     QBApplication::ResetStatics();
     SettingReader::ResetStatics();
     GameManger::ResetStatics();
+    SpeedChange::ResetStatics();
     GameSetting::ResetStatics();
     LevelTemplate::ResetStatics();
     UserData::ResetStatics();
