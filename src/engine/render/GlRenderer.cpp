@@ -150,6 +150,7 @@ struct GlRenderer::State {
     GlImages images;
     GlOverlay overlay;
     GlProgram scene;
+    GlProgram solid;  // the scene's program for opaque, untextured batches
     GlProgram sky;
     GlProgram ribbon;
     GlProgram particle;
@@ -177,6 +178,8 @@ struct GlRenderer::State {
 
 bool GlRenderer::State::Init(std::string* error) {
     if (!scene.Build("scene", {kSceneVertexShader}, {kFogShaderPiece, kSceneFragmentShader}, error) ||
+        !solid.Build("solid", {kSceneVertexShader}, {kSolidPiece, kFogShaderPiece, kSceneFragmentShader},
+                     error) ||
         !sky.Build("sky", {kSkyVertexShader}, {kSkyFragmentShader}, error) ||
         !ribbon.Build("trail", {kRibbonVertexShader}, {kFogShaderPiece, kRibbonFragmentShader}, error) ||
         !particle.Build("particle", {kParticleVertexShader}, {kFogShaderPiece, kParticleFragmentShader},
@@ -381,17 +384,18 @@ void GlRenderer::DrawScene(const DrawList& list) {
     }
     Stream(s.instanceBuffer, s.instanceBytes, s.staging.data(), s.staging.size() * sizeof(DrawInstance));
 
-    s.scene.Use();
-    SetMat4(s.scene, "uViewProjection", view.viewProjection);
-    SetFog(s.scene, view, settings);
     const glm::vec3 light = glm::length(settings.lightDirection) > 0.0f
                                 ? glm::normalize(settings.lightDirection)
                                 : glm::vec3(0.0f, -1.0f, 0.0f);
-    SetVec3(s.scene, "uLightDirection", light);
-    SetVec3(s.scene, "uLightColor", settings.lightColor);
-    SetVec3(s.scene, "uAmbient", settings.ambient);
-    glUniform1i(s.scene.Uniform("uImage"), 0);
-    const GLint litAt = s.scene.Uniform("uLit");
+    for (const GlProgram* program : {&s.solid, &s.scene}) {
+        program->Use();
+        SetMat4(*program, "uViewProjection", view.viewProjection);
+        SetFog(*program, view, settings);
+        SetVec3(*program, "uLightDirection", light);
+        SetVec3(*program, "uLightColor", settings.lightColor);
+        SetVec3(*program, "uAmbient", settings.ambient);
+        glUniform1i(program->Uniform("uImage"), 0);
+    }
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -402,13 +406,13 @@ void GlRenderer::DrawScene(const DrawList& list) {
     glCullFace(GL_BACK);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 
-    const GLint texturedAt = s.scene.Uniform("uTextured");
     std::size_t index = 0;
+    const GlProgram* inUse = nullptr;
     for (const std::vector<DrawBatch>* batches : {&list.Opaque(), &list.Blended()}) {
         const bool blended = batches == &list.Blended();
         if (blended) {
             DrawSky(list);
-            s.scene.Use();
+            inUse = nullptr;
             glEnable(GL_DEPTH_TEST);
             glEnable(GL_BLEND);
             glDepthMask(GL_FALSE);
@@ -422,12 +426,19 @@ void GlRenderer::DrawScene(const DrawList& list) {
                 mesh = &s.primitives[static_cast<std::size_t>(batch.geometry)];
             }
             if (!mesh || batch.instances.empty()) continue;
+            const GLuint image = s.images.Get(batch.image);
+            const bool textured = image != s.images.White();
+            // An opaque batch's colours have full alpha: without a texture it can never discard.
+            const GlProgram* program = !blended && !textured ? &s.solid : &s.scene;
+            if (program != inUse) {
+                program->Use();
+                inUse = program;
+            }
             glBindVertexArray(mesh->vao);
             PointInstances(s.instanceBuffer, first);
-            const GLuint image = s.images.Get(batch.image);
             glBindTexture(GL_TEXTURE_2D, image);
-            glUniform1i(texturedAt, image != s.images.White() ? 1 : 0);
-            glUniform1i(litAt, batch.lit ? 1 : 0);
+            glUniform1i(program->Uniform("uTextured"), textured ? 1 : 0);
+            glUniform1i(program->Uniform("uLit"), batch.lit ? 1 : 0);
             if (batch.twoSided) {
                 glDisable(GL_CULL_FACE);
             } else {
