@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <numbers>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -112,6 +113,8 @@ void DrawList::Clear() {
     m_blendedItems.clear();
     m_opaqueItems.clear();
     m_opaqueFill.clear();
+    m_opaqueNear.clear();
+    m_opaqueOrder.clear();
     m_instances.clear();
     m_ribbons.clear();
     m_particles.clear();
@@ -157,6 +160,8 @@ void DrawList::Reserve(std::size_t renderers) {
     m_blendedItems.reserve(renderers);
     m_instances.reserve(renderers);
     m_opaqueFill.reserve(renderers);
+    m_opaqueNear.reserve(renderers);
+    m_opaqueOrder.reserve(renderers);
     m_opaque.reserve(renderers);
     m_blended.reserve(renderers);
     m_spare.reserve(renderers);
@@ -214,22 +219,53 @@ void DrawList::AddOpaque(Geometry geometry, const std::shared_ptr<const Mesh>* m
         slot = {key, static_cast<std::uint32_t>(m_opaque.size()), m_stamp};
         NewBatch(m_opaque, geometry, mesh, image, true);
         m_opaqueFill.push_back(0);
+        m_opaqueNear.push_back(std::numeric_limits<float>::max());
     }
+    const float depth = glm::dot(glm::vec3(instance.model[3]) - m_view.position, m_view.forward);
     ++m_opaqueFill[slot.batch];
-    m_opaqueItems.push_back({slot.batch, instance});
+    m_opaqueNear[slot.batch] = std::min(m_opaqueNear[slot.batch], depth);
+    m_opaqueItems.push_back({slot.batch, depth, static_cast<std::uint32_t>(m_opaqueItems.size()), instance});
 }
 
 void DrawList::PlaceOpaque() {
+    // The batches nearest first (ties in the order first met), then renumbered in that order.
+    const auto batches = static_cast<std::uint32_t>(m_opaque.size());
+    for (std::uint32_t b = 0; b < batches; ++b)
+        m_opaqueOrder.push_back(b);
+    std::sort(m_opaqueOrder.begin(), m_opaqueOrder.end(), [this](std::uint32_t a, std::uint32_t b) {
+        return m_opaqueNear[a] != m_opaqueNear[b] ? m_opaqueNear[a] < m_opaqueNear[b] : a < b;
+    });
+    // m_opaqueNear now serves as each old batch's new place.
+    for (std::uint32_t k = 0; k < batches; ++k)
+        m_opaqueNear[m_opaqueOrder[k]] = static_cast<float>(k);
+    for (OpaqueItem& item : m_opaqueItems)
+        item.batch = static_cast<std::uint32_t>(m_opaqueNear[item.batch]);
+    // The batches themselves into their new places (m_opaqueOrder now: each old batch's new place),
+    // swapping each into place in turn; the counts go along.
+    for (std::uint32_t b = 0; b < batches; ++b)
+        m_opaqueOrder[b] = static_cast<std::uint32_t>(m_opaqueNear[b]);
+    for (std::uint32_t i = 0; i < batches; ++i) {
+        while (m_opaqueOrder[i] != i) {
+            const std::uint32_t j = m_opaqueOrder[i];
+            std::swap(m_opaque[i], m_opaque[j]);
+            std::swap(m_opaqueFill[i], m_opaqueFill[j]);
+            std::swap(m_opaqueOrder[i], m_opaqueOrder[j]);
+        }
+    }
+    // Near to far within each batch; equal depths keep the order they were gathered in.
+    std::sort(m_opaqueItems.begin(), m_opaqueItems.end(), [](const OpaqueItem& a, const OpaqueItem& b) {
+        if (a.batch != b.batch) return a.batch < b.batch;
+        return a.depth != b.depth ? a.depth < b.depth : a.order < b.order;
+    });
     m_instances.resize(m_opaqueItems.size());
     std::uint32_t start = 0;
-    for (std::size_t b = 0; b < m_opaque.size(); ++b) {
+    for (std::uint32_t b = 0; b < batches; ++b) {
         const std::uint32_t count = m_opaqueFill[b];
         m_opaque[b].instances = {m_instances.data() + start, count};
-        m_opaqueFill[b] = start;
         start += count;
     }
-    for (const OpaqueItem& item : m_opaqueItems)
-        m_instances[m_opaqueFill[item.batch]++] = item.instance;
+    for (std::size_t i = 0; i < m_opaqueItems.size(); ++i)
+        m_instances[i] = m_opaqueItems[i].instance;
 }
 
 void DrawList::GatherRenderers(Runtime& runtime, const Camera& camera) {

@@ -7,7 +7,9 @@
 // - A renderer is drawn when it is active and enabled and the visibility pass saw it this frame. Its
 //   colour is its material's colour (white without one) times its tint; an image is the sprite's
 //   name, else the material's texture.
-// - Opaque things sharing a geometry and an image are one instanced batch, in the order first met.
+// - Opaque things sharing a geometry and an image are one instanced batch. Batches come nearest first
+//   (by their nearest instance) and each batch's instances near to far, so that a depth-tested
+//   drawing covers the near pixels first and skips the hidden ones.
 //   Sprites, and anything whose colour has alpha below 1, are blended: they come after the opaque
 //   batches, sorted far to near, neighbours with the same geometry and image merged into one batch.
 // - Trails become camera-facing ribbons, fading from the newest point to the oldest.
@@ -129,6 +131,8 @@ private:
     };
     struct OpaqueItem {
         std::uint32_t batch;
+        float depth;          // distance along the view direction
+        std::uint32_t order;  // place in the gathering, to keep equal depths in order
         DrawInstance instance;
     };
     struct BlendedItem {
@@ -145,10 +149,12 @@ private:
     DrawView m_view;
     std::vector<DrawBatch> m_opaque;
     std::vector<DrawBatch> m_blended;
-    std::vector<DrawBatch> m_spare;           // emptied batches kept for the capacity of their images
-    std::vector<DrawInstance> m_instances;    // every batch's instances, opaque then blended
-    std::vector<OpaqueItem> m_opaqueItems;    // opaque instances in gathering order, with their batch
-    std::vector<std::uint32_t> m_opaqueFill;  // per opaque batch: its count, then where the next goes
+    std::vector<DrawBatch> m_spare;            // emptied batches kept for the capacity of their images
+    std::vector<DrawInstance> m_instances;     // every batch's instances, opaque then blended
+    std::vector<OpaqueItem> m_opaqueItems;     // opaque instances in gathering order, with their batch
+    std::vector<std::uint32_t> m_opaqueFill;   // per opaque batch: its count, then where the next goes
+    std::vector<float> m_opaqueNear;           // per opaque batch: its nearest instance's depth
+    std::vector<std::uint32_t> m_opaqueOrder;  // opaque batches, nearest first
     std::vector<RibbonVertex> m_ribbons;
     std::vector<ParticleQuad> m_particles;
     std::vector<IndexSlot> m_opaqueIndex;  // a power of two long, at most half in use
@@ -160,7 +166,8 @@ private:
     /// Room for a frame of `renderers` renderers and the usual trails and particles.
     void Reserve(std::size_t renderers);
     void GatherRenderers(Runtime& runtime, const Camera& camera);
-    /// Lays the opaque instances out batch by batch in the one list and points each batch at its run.
+    /// Lays the opaque instances out batch by batch in the one list and points each batch at its run;
+    /// batches nearest first, each one's instances near to far.
     void PlaceOpaque();
     void AddOpaque(Geometry geometry, const std::shared_ptr<const Mesh>* mesh, std::string_view image,
                    const DrawInstance& instance);
