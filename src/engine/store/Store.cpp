@@ -1,5 +1,7 @@
 #include "engine/store/Store.h"
 
+#include <algorithm>
+
 #include <sqlite3.h>
 
 #include <cmath>
@@ -138,6 +140,7 @@ std::unique_ptr<Store> Store::OpenFile(const fs::path& dbFile) {
         // Only allocation can throw here; run from memory rather than fail the start-up.
         store->CloseDatabase();
         store->m_entries.clear();
+        store->m_pending.clear();
         store->m_failing = true;
         Warn("save file " + dbFile.string() + " could not be opened (" + e.what() +
              "); changes will not be saved this run");
@@ -267,6 +270,7 @@ bool Store::LoadEntries(std::string& reason) {
     if (!rows.Failed()) return true;
     reason = sqlite3_errmsg(m_db);
     m_entries.clear();
+    m_pending.clear();
     return false;
 }
 
@@ -276,6 +280,7 @@ void Store::MoveAsideAndStartFresh(const std::string& reason) {
         sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, static_cast<int*>(nullptr));
     CloseDatabase();
     m_entries.clear();
+    m_pending.clear();
     const std::string what = "save file " + m_path.string() + " is not readable (" + reason + ")";
     std::error_code ec;
     if (!fs::exists(fs::symlink_status(m_path, ec))) {
@@ -309,6 +314,7 @@ void Store::MoveAsideAndStartFresh(const std::string& reason) {
     if (!OpenDatabase(freshError)) {
         CloseDatabase();
         m_entries.clear();
+        m_pending.clear();
         m_failing = true;
         Warn(what + "; moved to " + target.string() + ", but a fresh file failed too (" + freshError +
              "), changes will not be saved this run");
@@ -349,11 +355,14 @@ template <class T>
 void Store::Set(std::string_view key, T&& value) noexcept {
     auto it = m_entries.find(key);
     if (it == m_entries.end()) {
-        m_entries.emplace(std::string(key), std::forward<T>(value));
+        it = m_entries.emplace(std::string(key), std::forward<T>(value)).first;
     } else {
         it->second = std::forward<T>(value);
     }
-    if (m_pending.find(key) == m_pending.end()) m_pending.emplace(key);
+    // Every write is flushed at once, so the list is short: a scan beats a second index, and a key
+    // written before allocates nothing.
+    const std::string* stored = &it->first;
+    if (std::find(m_pending.begin(), m_pending.end(), stored) == m_pending.end()) m_pending.push_back(stored);
 }
 
 void Store::SetInt(std::string_view key, std::int32_t value) noexcept {
@@ -399,7 +408,8 @@ bool Store::WritePending(std::string& reason) {
     }
     // IMMEDIATE takes the write lock up front, so a busy file fails here and not halfway through.
     bool ok = Exec(m_db, "BEGIN IMMEDIATE", reason);
-    for (auto key = m_pending.begin(); ok && key != m_pending.end(); ++key) {
+    for (auto pending = m_pending.begin(); ok && pending != m_pending.end(); ++pending) {
+        const std::string* key = *pending;
         const Value& value = m_entries.find(*key)->second;  // entries are never removed
         sqlite3_bind_text(m_upsert, 1, key->data(), static_cast<int>(key->size()), SQLITE_STATIC);
         sqlite3_bind_text(m_upsert, 2, kTypeNames[value.index()], -1, SQLITE_STATIC);

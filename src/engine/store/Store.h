@@ -19,10 +19,10 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -91,8 +91,10 @@ private:
     sqlite3* m_db = nullptr;                              // null for a memory store or a failed file
     sqlite3_stmt* m_upsert = nullptr;                     // INSERT OR REPLACE of one entry
     std::map<std::string, Value, std::less<>> m_entries;  // committed and pending values alike
-    std::set<std::string, std::less<>> m_pending;         // keys written since the last good flush
-    bool m_failing = false;                               // last flush failed; warned already
+    // Keys written since the last good flush, each once: the map's own keys, which stay put (entries
+    // are only ever dropped all at once, with this list).
+    std::vector<const std::string*> m_pending;
+    bool m_failing = false;  // last flush failed; warned already
 };
 
 }  // namespace engine
