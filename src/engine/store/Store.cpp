@@ -282,6 +282,7 @@ void Store::Settle(const Problem& problem, bool mayMoveAside) {
     CloseDatabase();
     m_entries.clear();
     m_fromFile.clear();
+    m_pending.clear();
     m_saving = Saving::Off;
     Warn(file + " cannot be read (" + problem.reason +
          "); starting from defaults, this run's changes are not saved");
