@@ -49,6 +49,8 @@ int main(int argc, char** argv) {
     app.add_option("--assets", assets, "Assets folder")->check(CLI::ExistingDirectory);
     app.add_option("--trace", trace, "Write the trace (JSON lines) to this file");
     app.add_flag("--log", options.log, "Keep the game's log on (it switches it off at start-up)");
+    app.add_flag("--sound-device", options.soundDevice,
+                 "Headless: play the sound on the sound device (else it is mixed silently)");
     app.add_flag("--check-content", checkContent,
                  "Load every template, scene and asset; report every problem");
     app.add_flag("--autoplay", options.autoplay, "Let the bot play (it taps like a player)");

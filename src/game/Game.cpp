@@ -9,6 +9,7 @@
 #include "game/app/GameSetting.h"
 #include "game/app/LevelTemplate.h"
 #include "game/app/QBApplication.h"
+#include "game/app/RunStats.h"
 #include "game/app/SettingReader.h"
 #include "game/app/UserData.h"
 #include "game/ride/CameraAdjust.h"
@@ -94,6 +95,7 @@ void ResetGameStatics() {
     GameSetting::ResetStatics();
     LevelTemplate::ResetStatics();
     UserData::ResetStatics();
+    RunStats::ResetStatics();
     // ride
     Peaple::ResetStatics();
     Map::ResetStatics();

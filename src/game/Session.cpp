@@ -20,6 +20,7 @@
 #include "game/app/GameManger.h"
 #include "game/app/LevelPlot.h"
 #include "game/app/LevelTemplate.h"
+#include "game/app/RunStats.h"
 #include "game/app/UserData.h"
 #include "game/ride/Map.h"
 #include "game/ride/Peaple.h"
@@ -32,86 +33,7 @@ constexpr const char* kStartupScene = "Startup";
 // its ropes.
 constexpr int kPlotSettleFrames = 2;
 
-// The pipe whose end lies farthest from where the runner starts: running off its end is the end of
-// the level.
-Map::PipePlace FarthestPipe(const Map& map) {
-    Map::PipePlace best;
-    const Pipe* first = map.rightPipeList.empty() ? nullptr : map.rightPipeList.front().Get();
-    if (!first || !first->spline) return best;
-    const glm::vec3 start = first->spline->PointAt(0.0f);
-    float farthest = -1.0f;
-    for (bool right : {true, false}) {
-        const auto& row = right ? map.rightPipeList : map.leftPipeList;
-        for (std::size_t i = 0; i < row.size(); ++i) {
-            const Pipe* pipe = row[i].Get();
-            if (!pipe || !pipe->spline) continue;
-            const glm::vec3 d = pipe->spline->PointAt(1.0f) - start;
-            const float along = glm::length(glm::vec2(d.x, d.z));
-            if (along > farthest) {
-                farthest = along;
-                best = {right, static_cast<int>(i)};
-            }
-        }
-    }
-    return best;
-}
-
-// What the summary reports, read from the trace as the run goes: every event of interest is in it,
-// and reading it right after each frame still finds the map the events were about.
-class RunWatch {
-public:
-    void Scan(const engine::Trace& trace) {
-        const auto& events = trace.Events();
-        for (; m_seen < events.size(); ++m_seen) {
-            const auto& e = events[m_seen];
-            const std::string name = e.value("event", "");
-            if (name == "pass") {
-                if (e.value("right", false)) {
-                    ++passesRight;
-                    comboMax = std::max(comboMax, ++m_combo);
-                } else {
-                    ++passesWrong;
-                    m_combo = 0;
-                }
-            } else if (name == "diamond_picked") {
-                ++diamondsPicked;
-            } else if (name == "fever_start") {
-                ++fevers;
-            } else if (name == "result_screen") {
-                if (!resultFrame) resultFrame = e.value("frame", std::uint64_t{0});
-                lastResultFrame = e.value("frame", std::uint64_t{0});
-                ++resultScreens;
-            } else if (name == "death") {
-                const Map* map = Map::Inst.Get();
-                if (map && e.value("cause", "") == "end") {
-                    const Map::PipePlace last = FarthestPipe(*map);
-                    if (last.index >= 0 && e.value("row", "") == (last.right ? "right" : "left") &&
-                        e.value("pipe", -1) == last.index) {
-                        finished = true;
-                    }
-                }
-            } else if (name == "level_load") {
-                m_combo = 0;
-            }
-        }
-    }
-
-    int passesRight = 0;
-    int passesWrong = 0;
-    int comboMax = 0;
-    int diamondsPicked = 0;
-    int fevers = 0;
-    std::optional<std::uint64_t> resultFrame;
-    std::uint64_t lastResultFrame = 0;
-    int resultScreens = 0;
-    bool finished = false;
-
-private:
-    std::size_t m_seen = 0;
-    int m_combo = 0;
-};
-
-nlohmann::ordered_json Summary(engine::Runtime& runtime, std::uint64_t frames, const RunWatch& watch) {
+nlohmann::ordered_json Summary(std::uint64_t frames) {
     nlohmann::ordered_json s;
     s["frames"] = frames;
     s["level"] = GameManger::LevelId;
@@ -121,20 +43,21 @@ nlohmann::ordered_json Summary(engine::Runtime& runtime, std::uint64_t frames, c
         s["map"] = nullptr;
     }
     // Every end of a ride asks for the result screen in its fail form; nothing asks for a win.
-    s["outcome"] = watch.resultFrame ? "fail" : "none";
-    if (watch.resultFrame) {
-        s["result_frame"] = *watch.resultFrame;
+    const std::optional<std::uint64_t> resultFrame = RunStats::ResultFrame();
+    s["outcome"] = resultFrame ? "fail" : "none";
+    if (resultFrame) {
+        s["result_frame"] = *resultFrame;
     } else {
         s["result_frame"] = nullptr;
     }
-    s["rides"] = runtime.GetTrace().Count("level_load");
-    s["passes_right"] = watch.passesRight;
-    s["passes_wrong"] = watch.passesWrong;
-    s["combo_max"] = watch.comboMax;
-    s["fevers"] = watch.fevers;
-    s["diamonds_picked"] = watch.diamondsPicked;
+    s["rides"] = RunStats::Rides();
+    s["passes_right"] = RunStats::PassesRight();
+    s["passes_wrong"] = RunStats::PassesWrong();
+    s["combo_max"] = RunStats::ComboMax();
+    s["fevers"] = RunStats::Fevers();
+    s["diamonds_picked"] = RunStats::DiamondsPicked();
     s["diamonds_saved"] = UserData::diamond.GetInt();
-    s["finished"] = watch.finished;
+    s["finished"] = RunStats::Finished();
     return s;
 }
 
@@ -306,7 +229,11 @@ int Run(const SessionOptions& requested) {
     }
 
     ResetGameStatics();
-    engine::AudioSystem::SetDefaultBackend(engine::AudioBackendKind::SdlMixer);
+    // Headless, the simulated mixer: it opens no device (whose thread would hold up the exit) and
+    // decodes nothing, and the game hears the same clip lengths from it.
+    engine::AudioSystem::SetDefaultBackend(options.windowed || options.soundDevice
+                                               ? engine::AudioBackendKind::SdlMixer
+                                               : engine::AudioBackendKind::Simulated);
     engine::Log::SetForcedOn(options.log);
     const std::optional<std::int32_t> level = options.plotLevel ? options.plotLevel : options.level;
     if (level) GameManger::StartLevelOverride = *level;
@@ -322,8 +249,6 @@ int Run(const SessionOptions& requested) {
                 return 2;
             }
         }
-        // The summary is read from the trace, so it is kept in memory also when it goes to a file.
-        trace.KeepInMemory();
         if (script) runtime.SetTapScript(std::move(*script));
 
         Display display;
@@ -361,18 +286,16 @@ int Run(const SessionOptions& requested) {
         engine::World& world = runtime.GetWorld();
         const std::optional<std::uint64_t> limit = FrameLimit(options);
         const bool untilResult = options.untilResult || (options.plotLevel && options.autoplay);
-        RunWatch watch;
         std::uint64_t frames = 0;
         // After each headless frame, or each display frame of a window: false ends the run.
         auto goOn = [&]() {
-            watch.Scan(trace);
             if (limit && frames >= *limit) return false;
             if (plot && plot->AfterFrame(options.autoplay)) return false;
-            if (untilResult && watch.resultFrame) return false;
+            if (untilResult && RunStats::ResultFrame()) return false;
             // A few frames after the last result screen is made, so that it has opened (and reported
             // the level's end) before the run stops.
-            return !(options.rides > 1 && watch.resultScreens >= options.rides &&
-                     frames >= watch.lastResultFrame + 4);
+            return !(options.rides > 1 && RunStats::ResultScreens() >= options.rides &&
+                     frames >= RunStats::LastResultFrame() + 4);
         };
         if (display.loop) {
             display.loop->Run([&] {
@@ -389,7 +312,7 @@ int Run(const SessionOptions& requested) {
         if (world.QuitRequested()) trace.Event("quit");
         if (plot) status = plot->Write(options.plotFile, *options.plotLevel);
         if (const int shot = display.CaptureStatus(options, frames); shot != 0) status = shot;
-        std::string line = Summary(runtime, frames, watch).dump();
+        std::string line = Summary(frames).dump();
         std::printf("%s\n", line.c_str());
         std::fflush(stdout);
     }

@@ -19,6 +19,9 @@ struct SessionOptions {
     std::uint64_t seed = 0;
     glm::ivec2 screen{1080, 1920};
     bool log = false;
+    /// Headless runs mix their sound silently, in step with the game (no device, nothing decoded);
+    /// this plays it on the sound device as windowed play always does.
+    bool soundDevice = false;
     /// The autoplay bot plays (alongside any taps file).
     bool autoplay = false;
     /// End the run in the frame the result screen is asked for.

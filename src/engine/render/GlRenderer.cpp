@@ -125,8 +125,7 @@ void SetFog(const GlProgram& p, const DrawView& view, const RenderSettings& sett
 
 struct GlRenderer::State {
     struct CachedMesh {
-        Ref<const MeshHolder> holder;
-        std::uint64_t revision = 0;
+        std::shared_ptr<const Mesh> data;  // held, so its address names no other mesh meanwhile
         GpuMesh gpu;
         std::uint64_t lastUsed = 0;
         bool valid = false;
@@ -136,7 +135,7 @@ struct GlRenderer::State {
     ~State() {
         for (GpuMesh& mesh : primitives)
             mesh.Release();
-        for (auto& [holder, cached] : meshes)
+        for (auto& [data, cached] : meshes)
             cached.gpu.Release();
         particleMesh.Release();
         for (GLuint buffer : {instanceBuffer, ribbonBuffer, particleBuffer}) {
@@ -156,7 +155,7 @@ struct GlRenderer::State {
     GlProgram particle;
     std::array<GpuMesh, static_cast<std::size_t>(Geometry::Mesh)> primitives;  // by Geometry
     GpuMesh particleMesh;  // the sprite quad, read as corners, with particle instances
-    std::unordered_map<const MeshHolder*, CachedMesh> meshes;
+    std::unordered_map<const Mesh*, CachedMesh> meshes;
     GLuint emptyVao = 0;
     GLuint instanceBuffer = 0;
     std::size_t instanceBytes = 0;
@@ -172,7 +171,7 @@ struct GlRenderer::State {
     bool errorTold = false;
 
     bool Init(std::string* error);
-    const GpuMesh* MeshFor(const MeshHolder& holder);
+    const GpuMesh* MeshFor(const std::shared_ptr<const Mesh>& data);
     void SweepMeshes();
 };
 
@@ -228,26 +227,20 @@ bool GlRenderer::State::Init(std::string* error) {
     return true;
 }
 
-const GpuMesh* GlRenderer::State::MeshFor(const MeshHolder& holder) {
-    auto it = meshes.find(&holder);
-    if (it != meshes.end() && it->second.holder.Get() == &holder &&
-        it->second.revision == holder.Revision()) {
-        it->second.lastUsed = frame;
-        return it->second.valid ? &it->second.gpu : nullptr;
-    }
-    if (it == meshes.end()) it = meshes.emplace(&holder, CachedMesh{}).first;
+const GpuMesh* GlRenderer::State::MeshFor(const std::shared_ptr<const Mesh>& data) {
+    // Mesh data never changes once shared (a holder given a new mesh holds new data), so its address
+    // is its identity.
+    auto [it, added] = meshes.try_emplace(data.get());
     CachedMesh& cached = it->second;
-    cached.gpu.Release();
-    cached.holder.Reset(&holder);
-    cached.revision = holder.Revision();
     cached.lastUsed = frame;
-    const Mesh& mesh = holder.GetMesh();
-    cached.valid = mesh.IsValid() && !mesh.indices.empty();
+    if (!added) return cached.valid ? &cached.gpu : nullptr;
+    cached.data = data;
+    cached.valid = data->IsValid() && !data->indices.empty();
     if (cached.valid) {
-        cached.gpu = Upload(mesh);
+        cached.gpu = Upload(*data);
     } else {
-        Log::Warning("mesh of \"" + holder.Owner().Name() +
-                     "\" not drawn: its lists disagree in length or an index names no vertex");
+        Log::Warning("a mesh of " + std::to_string(data->VertexCount()) +
+                     " vertices not drawn: its lists disagree in length or an index names no vertex");
     }
     return cached.valid ? &cached.gpu : nullptr;
 }
@@ -256,7 +249,8 @@ void GlRenderer::State::SweepMeshes() {
     if (frame % kMeshSweepEvery != 0) return;
     for (auto it = meshes.begin(); it != meshes.end();) {
         CachedMesh& cached = it->second;
-        if (cached.holder.Get() == it->first && frame - cached.lastUsed < kMeshKeepFrames) {
+        // Dropped when only this cache still holds it, or when it was not drawn for a while.
+        if (cached.data.use_count() > 1 && frame - cached.lastUsed < kMeshKeepFrames) {
             ++it;
             continue;
         }
@@ -423,7 +417,7 @@ void GlRenderer::DrawScene(const DrawList& list) {
             const std::size_t first = s.firsts[index++];
             const GpuMesh* mesh = nullptr;
             if (batch.geometry == Geometry::Mesh) {
-                if (const MeshHolder* holder = batch.mesh.Get()) mesh = s.MeshFor(*holder);
+                if (batch.mesh) mesh = s.MeshFor(batch.mesh);
             } else {
                 mesh = &s.primitives[static_cast<std::size_t>(batch.geometry)];
             }

@@ -357,15 +357,17 @@ void AutoPlayer::Planner::PlaceTrains() {
         // Neighbouring spots overlap: merged, the stretch a train sweeps is one span.
         std::sort(cp.trains.begin(), cp.trains.end(),
                   [](const Span& a, const Span& b) { return a.from < b.from; });
-        std::vector<Span> merged;
-        for (const Span& s : cp.trains) {
-            if (!merged.empty() && s.from <= merged.back().to) {
-                merged.back().to = std::max(merged.back().to, s.to);
+        // In place, so the lists keep their storage from frame to frame.
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < cp.trains.size(); ++i) {
+            const Span s = cp.trains[i];
+            if (kept > 0 && s.from <= cp.trains[kept - 1].to) {
+                cp.trains[kept - 1].to = std::max(cp.trains[kept - 1].to, s.to);
             } else {
-                merged.push_back(s);
+                cp.trains[kept++] = s;
             }
         }
-        cp.trains = std::move(merged);
+        cp.trains.resize(kept);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/Mesh.h"
 #include "engine/tween/TweenManager.h"
+#include "game/app/RunStats.h"
 #include "game/ride/CameraManager.h"
 #include "game/ride/Map.h"
 #include "game/ui/LevelUI.h"
@@ -314,9 +315,10 @@ void Peaple::PeopleDead() {
 void Peaple::EndRide(const char* cause) {
     IsDead = true;
     DelayDoSomeThing::ShowGameResult(false, kResultDelay, {});
+    engine::PathFollower* follower = Follower();
+    const Map::PipePlace place = Map::FindPipe(follower ? follower->GetSpline() : nullptr, IsRight);
+    RunStats::RideEnded(cause, place);
     if (engine::Trace& trace = GetTrace(); trace.On()) {
-        engine::PathFollower* follower = Follower();
-        Map::PipePlace place = Map::FindPipe(follower ? follower->GetSpline() : nullptr, IsRight);
         trace.Event("death",
                     {{"cause", cause}, {"row", place.right ? "right" : "left"}, {"pipe", place.index}});
     }

@@ -8,6 +8,7 @@
 #include "engine/ui/UiVisual.h"
 #include "game/app/ED_Void.h"
 #include "game/app/GameManger.h"
+#include "game/app/RunStats.h"
 #include "game/app/UserData.h"
 #include "game/ride/CameraManager.h"
 #include "game/ride/Map.h"
@@ -118,6 +119,7 @@ void LevelUI::UpdateDiamond() {
 // ===== Combo ======================================================================================
 
 void LevelUI::SetCombo() {
+    RunStats::Pass(true);
     if (!Inst.IsLive()) return;
     ++s_counts.rightPasses;
     ++s_counts.comboNumber;
@@ -169,6 +171,7 @@ void LevelUI::UpdateCombo(engine::Label* combo) {
 }
 
 void LevelUI::ClearCombo() {
+    RunStats::Pass(false);
     if (!Inst.IsLive()) return;
     ++s_counts.wrongPasses;
     s_counts.comboNumber = 0;
@@ -224,6 +227,7 @@ void LevelUI::DoFever() {
         runner->SetAddSpeed(m_feverAddSpeed);
     }
     Map::Fever();
+    RunStats::FeverStarted();
     if (engine::Trace& trace = GetTrace(); trace.On()) trace.Event("fever_start");
 
     // Real time, so a slowed or paused game still drains in feverTime seconds. The HUD owns the drain:
