@@ -17,6 +17,7 @@ The runner is a skater on a board, seen from the chase camera behind it:
 - "skate": the board. Its own MeshHolder is the plain box the board falls as when the ride ends (the
   box collider is fitted to it), drawn by no renderer; "deck" and "trucks" below it are what shows.
 - "shadow": a soft dark disc lying just above the pipe's top under the board, shrinking in the air.
+- "feverGlow": a warm additive glow about the runner, shown by Peaple only in fever.
 Colliders, the trail and the camera target keep the places they had: the look changes no physics.
 
 Every pose keys every joint it moves, so no state inherits a limb from the state before it:
@@ -286,6 +287,7 @@ def runner():
                 "cameraTarget": "cameraTarget",
                 "people": "people",
                 "skate": "skate",
+                "feverGlow": "feverGlow",
                 "animator": ".",
                 "speed": 10,
             },
@@ -306,6 +308,22 @@ def runner():
                 ],
             },
             shadow("shadow", 0.47, [0.95, 1.5], 0.5),
+            {
+                "name": "feverGlow",
+                "active": False,
+                "position": [0, 1.5, 0],
+                "components": [
+                    {
+                        "type": "SpriteQuadRenderer",
+                        "sprite": "UI/Images/glow",
+                        "size": [3.6, 3.6],
+                        "facesCamera": True,
+                        "additive": True,
+                        "color": [1.0, 0.6, 0.15, 0.8],
+                        "boundsRadius": 2.2,
+                    }
+                ],
+            },
             {"name": "cameraTarget", "position": [0, 5, -9], "rotation": [18, 0, 0]},
             {
                 "name": "trail",

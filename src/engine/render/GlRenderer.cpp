@@ -428,6 +428,14 @@ void GlRenderer::DrawScene(const DrawList& list) {
             glBindTexture(GL_TEXTURE_2D, image);
             glUniform1i(texturedAt, image != s.images.White() ? 1 : 0);
             glUniform1i(litAt, batch.lit ? 1 : 0);
+            if (blended) {
+                // Glows add light: they brighten what lies behind them and never darken it.
+                if (batch.additive) {
+                    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+                } else {
+                    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                }
+            }
             if (batch.twoSided) {
                 glDisable(GL_CULL_FACE);
             } else {
@@ -440,6 +448,7 @@ void GlRenderer::DrawScene(const DrawList& list) {
     }
 
     // Trails and particles: blended, seen from both sides, over what is already there.
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
