@@ -311,14 +311,18 @@ void GlRenderer::Draw(const DrawList& list) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, target.drawableSize.x, target.drawableSize.y);
-    glClearColor(settings.barColor.x, settings.barColor.y, settings.barColor.z, 1.0f);
     glDepthMask(GL_TRUE);
-    // The sky covers the whole picture: colour needs clearing only for bars beside it.
     const bool bars = picture != glm::ivec4(0, 0, target.drawableSize.x, target.drawableSize.y);
-    glClear(bars ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
+    if (bars) {
+        glClearColor(settings.barColor.x, settings.barColor.y, settings.barColor.z, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
     glViewport(picture.x, picture.y, picture.z, picture.w);
     glEnable(GL_SCISSOR_TEST);
     glScissor(picture.x, picture.y, picture.z, picture.w);
+    // The picture starts as the sky's horizon colour, so the sky leaves out what is that colour anyway.
+    glClearColor(settings.skyHorizon.x, settings.skyHorizon.y, settings.skyHorizon.z, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glActiveTexture(GL_TEXTURE0);
 
     if (list.HasView()) {

@@ -23,7 +23,7 @@ extern const char* const kSceneFragmentShader;
 /// Put before the scene's fragment pieces: the program for opaque, untextured batches.
 extern const char* const kSolidPiece;
 /// The sky: a gradient from the horizon up, at the far plane, from kSkyVertexCount vertices and no
-/// buffers.
+/// buffers; it leaves out the cells at or below the horizon, for a picture cleared to that colour.
 inline constexpr int kSkyVertexCount = 4 * 96 * 6;
 extern const char* const kSkyVertexShader;
 extern const char* const kSkyFragmentShader;
