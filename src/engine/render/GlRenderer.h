@@ -34,6 +34,9 @@ public:
     const std::string& Description() const;
     /// Draw calls of the last drawn frame, the interface's included.
     int LastDrawCalls() const;
+    /// Programs linked since the renderer was made: all of them at start-up, where each is also drawn
+    /// once so that the driver's first-use work (its own compiles) falls outside every frame.
+    int ProgramLinks() const;
     /// Meshes held on the GPU now.
     std::size_t MeshesHeld() const;
 

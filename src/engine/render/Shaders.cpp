@@ -252,6 +252,7 @@ bool GlProgram::Build(const char* name, std::initializer_list<const char*> verte
         glAttachShader(m_id, vertex);
         glAttachShader(m_id, fragment);
         glLinkProgram(m_id);
+        ++m_links;
         GLint linked = GL_FALSE;
         glGetProgramiv(m_id, GL_LINK_STATUS, &linked);
         if (linked != GL_TRUE) {

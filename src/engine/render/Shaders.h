@@ -54,9 +54,12 @@ public:
     /// The location of a uniform (-1, which GL ignores, when the program has none of that name).
     GLint Uniform(const char* name) const { return glGetUniformLocation(m_id, name); }
     GLuint Id() const { return m_id; }
+    /// Times this program was linked (a successful Build links once).
+    int Links() const { return m_links; }
 
 private:
     GLuint m_id = 0;
+    int m_links = 0;
 };
 
 }  // namespace engine
