@@ -461,14 +461,15 @@ def rope_half(direction):
     """One half from its pivot (the origin, at the knot) to the middle, `direction` +1 or -1 in x."""
     m = Mesh()
     path, radii = [], []
-    for i in range(9):
-        t = i / 8  # 0 at the knot, 1 at the middle
+    # Few rings and sides: a rope shows a few pixels wide, and a hundred of them are in view at once.
+    for i in range(5):
+        t = i / 4  # 0 at the knot, 1 at the middle
         x = direction * ROPE_HALF * t
         y = ROPE_TOP - ROPE_SAG * (1.0 - (1.0 - t) ** 2)
         path.append([x, y, 0.0])
         radii.append((ROPE_RADIUS, ROPE_RADIUS))
-    loft(m, path, radii, across=[0.0, 0.0, 1.0], sides=6)
-    ellipsoid(m, [0, ROPE_TOP, 0], [0.09, 0.09, 0.09], rings=5, sides=8)  # the knot
+    loft(m, path, radii, across=[0.0, 0.0, 1.0], sides=4, caps=False)
+    ellipsoid(m, [0, ROPE_TOP, 0], [0.09, 0.09, 0.09], rings=3, sides=4)  # the knot
     return m
 
 
