@@ -1,4 +1,4 @@
-#include "game/app/LevelPlot.h"
+#include "cli/LevelPlot.h"
 
 #include <algorithm>
 #include <array>

@@ -10,7 +10,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "game/Session.h"
+#include "cli/Run.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/Session.h"
+#include "cli/Run.h"
 
 #include <algorithm>
 #include <csignal>
@@ -18,9 +18,9 @@
 #include "engine/render/GlRenderer.h"
 #include "engine/store/FolderLock.h"
 #include "game/Game.h"
-#include "game/app/AutoPlayer.h"
+#include "cli/AutoPlayer.h"
 #include "game/app/GameManger.h"
-#include "game/app/LevelPlot.h"
+#include "cli/LevelPlot.h"
 #include "game/app/LevelTemplate.h"
 #include "game/app/UserData.h"
 #include "game/ride/Map.h"

@@ -1,4 +1,4 @@
-#include "game/app/AutoPlayer.h"
+#include "cli/AutoPlayer.h"
 
 #include "engine/ui/Button.h"
 #include "engine/ui/UiRect.h"
