@@ -422,7 +422,8 @@ bool LevelPlot::WritePng(const std::filesystem::path& file, std::string* error, 
     const Layout layout = MakeLayout(frame, width);
     Canvas canvas(layout.size.x, layout.size.y);
     Draw(canvas, frame, layout);
-    return engine::WritePngFile(file, canvas.Width(), canvas.Height(), canvas.Pixels(), canvas.Width() * 4, error);
+    return engine::WritePngFile(file, canvas.Width(), canvas.Height(), canvas.Pixels(), canvas.Width() * 4,
+                                error);
 }
 
 // --- drawing ------------------------------------------------------------------------------------------

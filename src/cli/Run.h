@@ -1,59 +1,11 @@
-// One run of the game from the command line: the runtime, the start-up scene, the frame loop, the
-// autoplay bot, the level plot and the summary printed at exit.
+// One run of the game from the command line: the save folder's lock, the runtime, the start-up
+// scene, the frame loop with the autoplay bot and the plot recorder, and the summary printed at exit.
+// The pieces have files of their own: RunOptions (what is asked), Display (what shows it), RunWatch
+// (the summary), PlotRecorder (the level plot), StopSignals (Ctrl+C and SIGTERM).
 #pragma once
 
-#include <cstdint>
-#include <filesystem>
-#include <optional>
-
-#include <glm/glm.hpp>
-
-struct SessionOptions {
-    std::filesystem::path assets;
-    std::filesystem::path saveDir;
-    std::optional<std::filesystem::path> taps;
-    std::optional<std::filesystem::path> trace;
-    /// Frames to run headless; none runs until the game quits (or, with the options below, until
-    /// their own limit).
-    std::optional<std::uint64_t> frames;
-    std::uint64_t seed = 0;
-    glm::ivec2 screen{1080, 1920};
-    bool log = false;
-    /// The autoplay bot plays (alongside any taps file).
-    bool autoplay = false;
-    /// End the run in the frame the result screen is asked for.
-    bool untilResult = false;
-    /// With autoplay: rides to play; the bot replays after each result screen but the last, and the
-    /// run ends a moment after the last one.
-    int rides = 1;
-    /// The level number to play instead of the saved progress's; the save is left as it is.
-    std::optional<std::int32_t> level;
-    /// Draw this level from above into plotFile (after riding it when autoplay is on).
-    std::optional<std::int32_t> plotLevel;
-    std::filesystem::path plotFile;
-    /// Play in a window on the display (the fixed step at the display's pace) instead of headless.
-    bool windowed = false;
-    /// Write frame screenshotFrame (counted from 0, as in the taps file) as a PNG; headless runs draw
-    /// it offscreen.
-    std::optional<std::filesystem::path> screenshot;
-    std::uint64_t screenshotFrame = 0;
-};
-
-/// Frames an autoplay run lasts when neither --frames nor --until-result says: one ride of the
-/// longest level and its result screen, with room to spare.
-inline constexpr std::uint64_t kAutoplayFrames = 60 * 120;
-/// The most frames a run that waits for something (the result screen, a level to stand ready) lasts
-/// without --frames, so that content that never gets there still ends the run.
-inline constexpr std::uint64_t kWaitingFrames = 60 * 600;
-/// The window's size when --screen does not say (the screen of a headless run is 1080x1920).
-inline constexpr glm::ivec2 kWindowScreen{540, 960};
+#include "cli/RunOptions.h"
 
 /// Runs the game, headless with the fixed step or in a window, and prints the summary line; returns
 /// the exit status. A windowed run without a display says so and runs the headless demo ride instead.
-int Run(const SessionOptions& options);
-/// Loads every template, scene and data asset and prints every problem; 0 when there is none.
-int CheckContent(const std::filesystem::path& assets);
-/// Where saves live by default: $XDG_DATA_HOME/pipeskate, else ~/.local/share/pipeskate.
-std::filesystem::path DefaultSaveDir();
-/// True when the level table has a row for this level number.
-bool IsLevelNumber(std::int32_t level);
+int Run(const RunOptions& options);
