@@ -26,15 +26,15 @@
 
 namespace {
 
-// The rope and door colours by colour number, as the doors tint their sprites.
-constexpr std::array<Rgba, 5> kColours{{
-    {250, 192, 37, 255},
-    {40, 188, 42, 255},
-    {46, 88, 219, 255},
-    {122, 52, 233, 255},
-    {243, 114, 36, 255},
-}};
-constexpr std::array<const char*, 5> kColourNames{"yellow", "green", "blue", "purple", "orange"};
+// The rope and door colours by colour number: the doors' tints, drawn opaque.
+constexpr std::array<Rgba, Door::kColors.size()> kColours = [] {
+    std::array<Rgba, Door::kColors.size()> out{};
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = {Door::kColors[i].r, Door::kColors[i].g, Door::kColors[i].b, 255};
+    return out;
+}();
+constexpr std::array<const char*, kColours.size()> kColourNames{"yellow", "green", "blue", "purple",
+                                                                "orange"};
 
 constexpr Rgba kPaper{250, 250, 246, 255};
 constexpr Rgba kStrip{255, 255, 255, 255};
@@ -51,6 +51,12 @@ constexpr Rgba kSpeed{40, 120, 255, 255};
 constexpr Rgba kSpring{215, 0, 175, 255};
 constexpr Rgba kTube{40, 170, 90, 70};
 constexpr Rgba kPath{20, 20, 20, 255};
+
+// A colour number's colour; ink for a number without one.
+Rgba ColourOf(int color) {
+    return color >= 0 && color < static_cast<int>(kColours.size()) ? kColours[static_cast<std::size_t>(color)]
+                                                                   : kInk;
+}
 
 // Layout, in pixels unless said otherwise.
 constexpr int kMarginLeft = 46;
@@ -346,8 +352,7 @@ void LevelPlot::DrawStrip(PlotCanvas& canvas, const Frame& frame, const Layout& 
     for (const RopeMark& rope : m_ropes) {
         if (!near(rope.at)) continue;
         const Pose p{px(rope.at), dir(rope.direction), scale};
-        const Rgba c =
-            rope.color >= 0 && rope.color < 5 ? kColours[static_cast<std::size_t>(rope.color)] : kInk;
+        const Rgba c = ColourOf(rope.color);
         canvas.Line(p.at - p.Side() * (0.5f * kRopeLength * scale),
                     p.at + p.Side() * (0.5f * kRopeLength * scale), std::max(1.5f, kRopeWidth * scale), c);
     }
@@ -382,7 +387,7 @@ void LevelPlot::DrawGlyph(PlotCanvas& canvas, Kind kind, glm::vec2 at, glm::vec2
     const glm::vec2 s = p.Side() * p.unit;
     switch (kind) {
         case Kind::Door: {
-            const Rgba c = color >= 0 && color < 5 ? kColours[static_cast<std::size_t>(color)] : kInk;
+            const Rgba c = ColourOf(color);
             const glm::vec2 a = p.at - s * 1.4f, b = p.at + s * 1.4f;
             canvas.Line(a, b, 0.7f * p.unit + 2.0f, kInk);
             canvas.Line(a, b, 0.7f * p.unit, c);

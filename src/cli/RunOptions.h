@@ -8,6 +8,8 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/Screen.h"
+
 struct RunOptions {
     std::filesystem::path assets;
     std::filesystem::path saveDir;
@@ -17,7 +19,7 @@ struct RunOptions {
     /// their own limit).
     std::optional<std::uint64_t> frames;
     std::uint64_t seed = 0;
-    glm::ivec2 screen{1080, 1920};
+    glm::ivec2 screen = engine::kReferenceScreen;
     bool log = false;
     /// The autoplay bot plays (alongside any taps file).
     bool autoplay = false;
@@ -45,7 +47,7 @@ inline constexpr std::uint64_t kAutoplayFrames = 60 * 120;
 /// The most frames a run that waits for something (the result screen, a level to stand ready) lasts
 /// without --frames, so that content that never gets there still ends the run.
 inline constexpr std::uint64_t kWaitingFrames = 60 * 600;
-/// The window's size when --screen does not say (the screen of a headless run is 1080x1920).
+/// The window's size when --screen does not say (a headless run's is the reference screen).
 inline constexpr glm::ivec2 kWindowScreen{540, 960};
 
 /// How many frames the run may take at most; none for no limit.
