@@ -82,26 +82,29 @@ TEST_F(RopeTest, JudgesAPassRightByMatchingColourOrFeverAndWrongOtherwise) {
         {"yellow through an uncoloured rope", kYellow, kYellow, false, true},
     };
     Hud();
+    LevelUI& hud = *LevelUI::Inst;
     Peaple& runner = Runner();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         runner.color = c.runner;
         runner.IsFever = c.fever;
         LevelUI::SetCombo();  // a combo under way, which a wrong pass clears
-        const LevelUI::Counts before = LevelUI::GetCounts();
+        const int combo = hud.comboNumber;
+        hud.feverValue = 50;  // a gauge part full, which a right pass grows and a wrong one drains
+        hud.IsFlash = false;  // no flash under way, so a wrong pass shows one
+        const RunWatch before = Passes();
         Rope& rope = MakeRope();
         rope.color = c.rope;
 
         Enter(rope);
 
-        const LevelUI::Counts& after = LevelUI::GetCounts();
+        const RunWatch after = Passes();
         EXPECT_TRUE(rope.IsUse);
-        EXPECT_EQ(after.rightPasses - before.rightPasses, c.right ? 1 : 0);
-        EXPECT_EQ(after.feverRight - before.feverRight, c.right ? 1 : 0);
-        EXPECT_EQ(after.wrongPasses - before.wrongPasses, c.right ? 0 : 1);
-        EXPECT_EQ(after.feverWrong - before.feverWrong, c.right ? 0 : 1);
-        EXPECT_EQ(after.flashes - before.flashes, c.right ? 0 : 1);
-        EXPECT_EQ(after.comboNumber, c.right ? before.comboNumber + 1 : 0);
+        EXPECT_EQ(after.passesRight - before.passesRight, c.right ? 1 : 0);
+        EXPECT_EQ(after.passesWrong - before.passesWrong, c.right ? 0 : 1);
+        EXPECT_EQ(hud.comboNumber, c.right ? combo + 1 : 0);
+        EXPECT_EQ(hud.feverValue, c.right ? 51 : 40);
+        EXPECT_EQ(hud.IsFlash, !c.right);
         auto pass = LastEvent("pass");
         EXPECT_EQ(pass["right"], c.right);
         EXPECT_EQ(pass["rope_color"], static_cast<int>(c.rope));
@@ -143,7 +146,7 @@ TEST_F(RopeTest, BoardAndBodyThroughOneRopeJudgeOnce) {
     }
     EXPECT_TRUE(rope.IsUse);
     EXPECT_EQ(TraceCount("pass"), 1);
-    EXPECT_EQ(LevelUI::GetCounts().rightPasses, 1);
+    EXPECT_EQ(LevelUI::Inst->comboNumber, 1);
 }
 
 TEST_F(RopeTest, AUsedRopeIgnoresEveryLaterEntry) {
@@ -155,7 +158,7 @@ TEST_F(RopeTest, AUsedRopeIgnoresEveryLaterEntry) {
     Frames(2);
     Enter(rope);
     EXPECT_EQ(TraceCount("pass"), 1);
-    EXPECT_EQ(LevelUI::GetCounts().rightPasses, 1);
+    EXPECT_EQ(LevelUI::Inst->comboNumber, 1);
 }
 
 TEST_F(RopeTest, WithoutAHudTheRopeStillOpensAndDrops) {
@@ -166,7 +169,8 @@ TEST_F(RopeTest, WithoutAHudTheRopeStillOpensAndDrops) {
     EXPECT_EQ(rope.left->CurrentState(), "open");
     Frames(FramesFor(0.2f));
     EXPECT_FALSE(rope.rigi->IsKinematic());
-    EXPECT_EQ(LevelUI::GetCounts().rightPasses, 0);
+    EXPECT_EQ(TraceCount("pass"), 1);
+    EXPECT_EQ(TraceCount("combo"), 0);
 }
 
 TEST_F(RopeTest, ARunnerRidingAPipeJudgesEachRopeOnceByItsPipeColour) {
@@ -202,9 +206,10 @@ TEST_F(RopeTest, ARunnerRidingAPipeJudgesEachRopeOnceByItsPipeColour) {
     for (const auto& rope : pipe.RopeList)
         EXPECT_TRUE(rope->IsUse);
     EXPECT_EQ(TraceCount("pass"), 9);
-    EXPECT_EQ(LevelUI::GetCounts().rightPasses, 3);
-    EXPECT_EQ(LevelUI::GetCounts().wrongPasses, 6);
-    EXPECT_EQ(LevelUI::GetCounts().flashes, 6);
+    const RunWatch passes = Passes();
+    EXPECT_EQ(passes.passesRight, 3);
+    EXPECT_EQ(passes.passesWrong, 6);
+    EXPECT_EQ(passes.comboMax, 3);
 }
 
 // --- the drop ----------------------------------------------------------------------------------------
