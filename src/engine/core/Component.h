@@ -1,5 +1,5 @@
 // Behaviour attached to a GameObject. The hooks below are the whole lifecycle; the engine calls them
-// from Engine::Frame in a fixed order (documented there). Every hook has an empty default.
+// from World::Frame in a fixed order (documented there). Every hook has an empty default.
 //
 // Lifecycle of one component:
 //   made -> OnCreated (at once if the object is active in the hierarchy, else at its first activation)
@@ -75,7 +75,6 @@ protected:
 private:
     friend class GameObject;
     friend class World;
-    friend class Scheduler;
 
     GameObject* m_owner = nullptr;
     bool m_enabled = true;
