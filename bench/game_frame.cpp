@@ -2,7 +2,7 @@
 // on the GL renderer (Mesa's llvmpipe with two threads, LP_NUM_THREADS=2 unless set). The bot rides
 // the level: a first ride on the null renderer finds the frame of the ride (the start screen left out)
 // whose picture holds the most drawn instances; then each measured ride runs to half a second before it
-// without drawing and times the second around it, one iteration a whole frame (every phase of the game, the
+// without drawing, draws kWarmUpFrames untimed (shaders and uploads settle) and times the second around it, one iteration a whole frame (every phase of the game, the
 // gathering, the drawing of the scene and the interface) finished by the driver. "samples" is the window's
 // multisampling (the game turns it off on a software rasteriser); "HeadlessGameFrame" is the same stretch on
 // the null renderer, gathering but drawing nothing: the CPU's share.
@@ -32,11 +32,13 @@ constexpr glm::ivec2 kScreen{540, 960};
 constexpr std::int32_t kLevel = 1002;  // the second level: map 2
 constexpr std::uint64_t kLongestRide = 60 * 180;
 constexpr std::uint64_t kMeasuredFrames = 60;
+constexpr std::uint64_t kWarmUpFrames = 10;
 
 // The game on a fresh runtime riding the level, with the bot at the controls.
 class Ride {
 public:
-    Ride() {
+    /// traced: keep the trace in memory (the search of the busiest frame reads it; timed rides don't).
+    explicit Ride(bool traced = false) {
         ResetGameStatics();
         GameManger::StartLevelOverride = kLevel;
         engine::RuntimeConfig config;
@@ -44,7 +46,7 @@ public:
         config.screenSize = kScreen;
         m_runtime.emplace(config);
         RegisterGameComponents(m_runtime->Registry());
-        m_runtime->GetTrace().KeepInMemory();  // the ride's start and end are read from it
+        if (traced) m_runtime->GetTrace().KeepInMemory();
     }
     ~Ride() {
         m_bot.reset();
@@ -76,7 +78,7 @@ struct Busiest {
 const Busiest& BusiestFrame() {
     static const Busiest busiest = [] {
         Busiest found;
-        Ride ride;
+        Ride ride(true);
         engine::NullRenderer renderer(ride.Runtime(), true);
         if (!ride.Start()) return found;
         for (std::uint64_t frame = 0; frame < kLongestRide; ++frame) {
@@ -95,6 +97,12 @@ std::uint64_t FirstMeasuredFrame(const Busiest& busiest) {
     return busiest.frame > kMeasuredFrames / 2 ? busiest.frame - kMeasuredFrames / 2 : 0;
 }
 
+// The first frame drawn: the warm-up frames before the measured ones.
+std::uint64_t FirstDrawnFrame(const Busiest& busiest) {
+    const std::uint64_t first = FirstMeasuredFrame(busiest);
+    return first > kWarmUpFrames ? first - kWarmUpFrames : 0;
+}
+
 void GlGameFrame(benchmark::State& state) {
     const Busiest& busiest = BusiestFrame();
     if (busiest.instances == 0) {
@@ -110,21 +118,26 @@ void GlGameFrame(benchmark::State& state) {
         state.SkipWithError("the start-up scene could not be opened");
         return;
     }
+    const std::uint64_t drawn = FirstDrawnFrame(busiest);
     const std::uint64_t first = FirstMeasuredFrame(busiest);
     renderer->SetDrawing(false);
-    for (std::uint64_t frame = 0; frame < first; ++frame)
+    for (std::uint64_t frame = 0; frame < drawn; ++frame)
         ride.Runtime().Frame();
     renderer->SetDrawing(true);
+    for (std::uint64_t frame = drawn; frame < first; ++frame)
+        ride.Runtime().Frame();
     glFinish();
     std::size_t most = 0;
+    int draws = 0;
     for (auto _ : state) {
         ride.Runtime().Frame();
         glFinish();
         most = std::max(most, renderer->LastDrawList().InstanceCount());
+        draws = std::max(draws, renderer->LastDrawCalls());
     }
     state.counters["frame"] = static_cast<double>(busiest.frame);
     state.counters["instances"] = static_cast<double>(most);
-    state.counters["draws"] = renderer->LastDrawCalls();
+    state.counters["draws"] = draws;  // the most in one measured frame
     state.counters["samples"] = gl.window->Samples();
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);

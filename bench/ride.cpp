@@ -1,15 +1,23 @@
-// One frame of a ride: the whole game (map, pipes, ropes, runner, HUD, camera, visibility) on a
-// generated level with many ropes, the runner riding through them; next to it, one frame of a bare
-// world that holds only the physics of the same ropes (a kinematic body and a trigger box each) and
-// a runner box moving through them at the same speed. The difference is what the game adds on top
-// of its trigger volumes; how each grows from 1,000 to 10,000 ropes says what a frame's cost
-// follows.
+// The ride at scale: a generated level whose right row (the runner's) holds N ropes, one every
+// 3 units, the runner riding through them at 10 units a second; every rope is culled by its distance
+// each frame, drops 0.1 s after its pass and is switched off a second later. 3,600 fixed steps are
+// timed; start-up and the level's build are not.
+//
+// Next to it, in the same run, the floor the ride is held to: the same N ropes as plain resting
+// trigger volumes and one runner body moving through them, nothing else. And the level's build on its
+// own, from opening the start-up scene until the map stands with its runner and its first step ran.
+//
+// Goals (one run): the ride frame at 10,000 ropes costs at most 1.5 times the frame at 1,000; at 1,000
+// at most 4 times the floor; 100,000 ropes ride and build; the build at 10,000 at most 12 times the
+// build at 1,000, and under 2 s at 100,000.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include <unistd.h>
@@ -28,18 +36,21 @@ namespace {
 using nlohmann::json;
 
 constexpr float kRowOffset = 1.75f;
-constexpr float kRopeSpacing = 1.25f;
-constexpr float kRopeOffset = 1.0f;
+constexpr float kRopeSpacing = 3.0f;
+constexpr float kRopeOffset = 3.0f;
 constexpr int kRopesPerPipe = 2000;  // within what one object-creation module makes
 constexpr float kRunnerSpeed = 10.0f;
-// Frames before measuring: the scene, the map and its ropes are made, the start tap is given.
-constexpr int kSettleFrames = 90;
-// Measured frames: short enough that the runner is still on its first pipe at the end (it rides
-// 10 units a second and the shortest first pipe is 625 units long).
-constexpr int kFrames = 1500;
+// The start tap; the frames before the timing starts let the ride get going.
+constexpr int kTapFrame = 5;
+constexpr int kSettleFrames = 30;
+// Timed frames: a minute of play, 120 rope passes.
+constexpr int kFrames = 3600;
+// The map is made within a few frames of the start-up scene; more means something is wrong.
+constexpr int kMostBuildFrames = 60;
 
-// A copy of the shipped content whose first level is a generated one: two straight rows of pipes,
-// side by side, `ropes` ropes in all, every one of the runner's colour.
+// A copy of the shipped content whose first level is a generated one: the right row holds `ropes`
+// ropes of the runner's colour on pipes of up to kRopesPerPipe ropes; the left row one bare pipe as
+// long as the level.
 class GeneratedAssets {
 public:
     explicit GeneratedAssets(int ropes) {
@@ -62,47 +73,45 @@ public:
 private:
     std::filesystem::path m_path;
 
-    static json Pipe(const std::string& row, int index, float z0, int ropes) {
+    static json Pipe(const std::string& row, int index, float z0, float length, int ropes) {
         const std::string name = row.substr(0, 1) + std::to_string(index);
         const std::string path = row + "/" + name;
         const float x = row == "rightPipe" ? kRowOffset : -kRowOffset;
-        // Half a spacing past the last rope, so the count does not hang on rounding at the end.
-        const float length = kRopeOffset + kRopeSpacing * (static_cast<float>(ropes) - 0.5f);
         json spline = {{"type", "Spline"}, {"points", {{x, 0, z0}, {x, 0, z0 + length}}}};
         json input = {{"type", "PathInput"}, {"spline", path}};
-        json tube = {{"type", "TubeMesh"}, {"radius", 0.45},   {"sides", 10},
-                     {"pieceLength", 10},  {"ringSpacing", 1}, {"material", "Materials/pipe"}};
-        json pipe = {{"type", "Pipe"},
-                     {"cgo", path + "/ropes"},
-                     {"spline", path},
-                     {"SplinePath", path},
-                     {"colorList", {{0, ropes - 1, 0}}}};
-        json creator = {{"type", "ObjectCreator"},
-                        {"input", path},
-                        {"template", "Prefab/Rope/rope"},
-                        {"spacing", kRopeSpacing},
-                        {"offset", kRopeOffset}};
-        return {{"name", name},
-                {"components", json::array({spline, input, tube, pipe})},
-                {"children", json::array({json{{"name", "ropes"}, {"components", json::array({creator})}}})}};
+        json pipe = {{"type", "Pipe"}, {"spline", path}, {"SplinePath", path}};
+        json node = {{"name", name}, {"components", json::array({spline, input})}};
+        if (ropes > 0) {
+            pipe["cgo"] = path + "/ropes";
+            pipe["colorList"] = {{0, ropes - 1, 0}};
+            json creator = {{"type", "ObjectCreator"},
+                            {"input", path},
+                            {"template", "Prefab/Rope/rope"},
+                            {"spacing", kRopeSpacing},
+                            {"offset", kRopeOffset}};
+            node["children"] = json::array({json{{"name", "ropes"}, {"components", json::array({creator})}}});
+        }
+        node["components"].push_back(pipe);
+        return node;
     }
 
     static json MapJson(int ropes) {
-        json rows = json::array();
-        for (const std::string row : {"rightPipe", "leftPipe"}) {
-            json pipes = json::array();
-            int left = ropes / 2;
-            float z = 0.0f;
-            for (int i = 0; left > 0; ++i) {
-                const int count = std::min(left, kRopesPerPipe);
-                pipes.push_back(Pipe(row, i, z, count));
-                z += kRopeOffset + kRopeSpacing * static_cast<float>(count);
-                left -= count;
-            }
-            rows.push_back({{"name", row}, {"children", pipes}});
+        json right = json::array();
+        float z = 0.0f;
+        for (int i = 0, left = ropes; left > 0; ++i) {
+            const int count = std::min(left, kRopesPerPipe);
+            // Half a spacing past the last rope, so the count does not hang on rounding at the end.
+            const float length = kRopeOffset + kRopeSpacing * (static_cast<float>(count) - 0.5f);
+            right.push_back(Pipe("rightPipe", i, z, length, count));
+            z += kRopeOffset + kRopeSpacing * static_cast<float>(count);
+            left -= count;
         }
+        json leftRow = json::array({Pipe("leftPipe", 0, 0.0f, z, 0)});
         json map = {{"type", "Map"}, {"leftPipe", "leftPipe"}, {"rightPipe", "rightPipe"}};
-        return {{"name", "map1"}, {"components", json::array({map})}, {"children", rows}};
+        return {{"name", "map1"},
+                {"components", json::array({map})},
+                {"children", json::array({json{{"name", "rightPipe"}, {"children", right}},
+                                          json{{"name", "leftPipe"}, {"children", leftRow}}})}};
     }
 };
 
@@ -113,41 +122,72 @@ engine::RuntimeConfig Config(const std::filesystem::path& assets) {
     return config;
 }
 
+// One game on the generated level, built as far as the map with its runner and one step after it.
+class GeneratedRide {
+public:
+    explicit GeneratedRide(const GeneratedAssets& assets) {
+        ResetGameStatics();
+        m_runtime = std::make_unique<engine::Runtime>(Config(assets.Path()));
+        RegisterGameComponents(m_runtime->Registry());
+        const std::string taps = std::to_string(kTapFrame) + " tap\n";
+        m_runtime->SetTapScript(*engine::TapScript::Parse(taps, "bench", m_runtime->ScreenSize(), nullptr));
+    }
+    ~GeneratedRide() {
+        m_runtime.reset();
+        ResetGameStatics();
+    }
+    GeneratedRide(const GeneratedRide&) = delete;
+    GeneratedRide& operator=(const GeneratedRide&) = delete;
+
+    /// Opens the start-up scene and runs frames until the runner stands on the map, then one more.
+    bool Build() {
+        if (!m_runtime->OpenSceneNow("Startup")) return false;
+        for (int i = 0; i < kMostBuildFrames; ++i) {
+            m_runtime->Frame();
+            if (Peaple::peaple.IsLive()) {
+                m_runtime->Frame();
+                return true;
+            }
+        }
+        return false;
+    }
+    engine::Runtime& Get() { return *m_runtime; }
+
+private:
+    std::unique_ptr<engine::Runtime> m_runtime;
+};
+
 void RideFrame(benchmark::State& state) {
     const int ropes = static_cast<int>(state.range(0));
     GeneratedAssets assets(ropes);
-    ResetGameStatics();
-    {
-        engine::Runtime runtime(Config(assets.Path()));
-        RegisterGameComponents(runtime.Registry());
-        runtime.SetTapScript(*engine::TapScript::Parse("5 tap\n", "bench", runtime.ScreenSize(), nullptr));
-        if (!runtime.OpenSceneNow("Startup")) {
-            state.SkipWithError("the start-up scene could not be opened");
-            return;
-        }
-        for (int i = 0; i < kSettleFrames; ++i)
-            runtime.Frame();
-        for (auto _ : state)
-            runtime.Frame();
-        const Peaple* runner = Peaple::peaple.Get();
-        if (!runner || !runner->IsStart || runner->IsDead) state.SkipWithError("the runner was not riding");
-        state.counters["ropes"] = ropes;
-        state.counters["components"] = static_cast<double>(runtime.GetWorld().ComponentCount());
+    GeneratedRide ride(assets);
+    if (!ride.Build()) {
+        state.SkipWithError("the generated level could not be built");
+        return;
     }
-    ResetGameStatics();
+    engine::Runtime& runtime = ride.Get();
+    while (runtime.GetWorld().GetTime().frameCount < static_cast<std::uint64_t>(kSettleFrames))
+        runtime.Frame();
+    for (auto _ : state)
+        runtime.Frame();
+    const Peaple* runner = Peaple::peaple.Get();
+    if (!runner || !runner->IsStart || runner->IsDead) state.SkipWithError("the runner was not riding");
+    state.counters["ropes"] = ropes;
+    state.counters["components"] = static_cast<double>(runtime.GetWorld().ComponentCount());
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-// The ropes' physics alone, laid out as in the generated level, and a runner box riding the right row.
-void BarePhysicsFrame(benchmark::State& state) {
+// The floor: the same ropes as trigger boxes that rest (no body, no renderer, no game) and the runner's
+// kinematic box moving through them at the ride's speed.
+void PhysicsFloor(benchmark::State& state) {
     const int ropes = static_cast<int>(state.range(0));
     engine::Runtime runtime(Config(PIPESKATE_ASSETS_DIR));
     engine::World& world = runtime.GetWorld();
     for (int i = 0; i < ropes; ++i) {
         engine::GameObject& rope = world.CreateObject("rope");
-        const float z = kRopeOffset + kRopeSpacing * static_cast<float>(i / 2);
-        rope.GetTransform().SetPosition({i % 2 ? -kRowOffset : kRowOffset, 0.0f, z});
-        engine::Body& body = rope.AddComponent<engine::Body>();
-        body.SetKinematic(true);
+        rope.GetTransform().SetPosition(
+            {kRowOffset, 0.0f, kRopeOffset + kRopeSpacing * static_cast<float>(i)});
         auto& box = rope.AddComponent<engine::BoxCollider>();
         box.SetCenter({0.0f, 1.4f, 0.0f});
         box.SetSize({3.0f, 2.4f, 0.2f});
@@ -167,15 +207,44 @@ void BarePhysicsFrame(benchmark::State& state) {
         runtime.Frame();
     }
     state.counters["ropes"] = ropes;
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-BENCHMARK(RideFrame)->ArgName("ropes")->Arg(1000)->Arg(10000)->Iterations(kFrames)->Unit(
-    benchmark::kMicrosecond);
-BENCHMARK(BarePhysicsFrame)
+// The level's build: start-up scene, game scene, map, ropes and runner, and the first step after them.
+void LevelBuild(benchmark::State& state) {
+    const int ropes = static_cast<int>(state.range(0));
+    GeneratedAssets assets(ropes);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto ride = std::make_unique<GeneratedRide>(assets);
+        state.ResumeTiming();
+        if (!ride->Build()) {
+            state.SkipWithError("the generated level could not be built");
+            return;
+        }
+        state.PauseTiming();
+        ride.reset();
+        state.ResumeTiming();
+    }
+    state.counters["ropes"] = ropes;
+}
+
+BENCHMARK(PhysicsFloor)
     ->ArgName("ropes")
     ->Arg(1000)
     ->Arg(10000)
+    ->Arg(100000)
     ->Iterations(kFrames)
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK(RideFrame)->ArgName("ropes")->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(kFrames)->Unit(
+    benchmark::kMicrosecond);
+BENCHMARK(LevelBuild)
+    ->ArgName("ropes")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -352,6 +352,14 @@ void AutoPlayer::Planner::AddTrains(const engine::GameObject& root) {
         }
         m_trains.push_back(std::move(track));
     }
+    // Room for every spot a train may put on a pipe, so placing them in play allocates nothing.
+    std::vector<std::size_t> spots(m_pipes.size(), 0);
+    for (const TrainTrack& track : m_trains) {
+        for (const TrainTrack::Spot& spot : track.spots)
+            ++spots[static_cast<std::size_t>(spot.pipe)];
+    }
+    for (std::size_t p = 0; p < m_pipes.size(); ++p)
+        m_pipes[p].trains.reserve(spots[p]);
 }
 
 int AutoPlayer::Planner::PipeOf(const engine::Spline* spline) const {
@@ -382,15 +390,17 @@ void AutoPlayer::Planner::PlaceTrains() {
         // Neighbouring spots overlap: merged, the stretch a train sweeps is one span.
         std::sort(cp.trains.begin(), cp.trains.end(),
                   [](const Span& a, const Span& b) { return a.from < b.from; });
-        std::vector<Span> merged;
-        for (const Span& s : cp.trains) {
-            if (!merged.empty() && s.from <= merged.back().to) {
-                merged.back().to = std::max(merged.back().to, s.to);
+        // In place, so the lists keep their storage from frame to frame.
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < cp.trains.size(); ++i) {
+            const Span s = cp.trains[i];
+            if (kept > 0 && s.from <= cp.trains[kept - 1].to) {
+                cp.trains[kept - 1].to = std::max(cp.trains[kept - 1].to, s.to);
             } else {
-                merged.push_back(s);
+                cp.trains[kept++] = s;
             }
         }
-        cp.trains = std::move(merged);
+        cp.trains.resize(kept);
     }
 }
 

@@ -10,7 +10,7 @@
 #include "cli/AutoPlayer.h"
 #include "cli/Display.h"
 #include "cli/PlotRecorder.h"
-#include "cli/RunWatch.h"
+#include "cli/RunSummary.h"
 #include "cli/StopSignals.h"
 #include "engine/Runtime.h"
 #include "engine/audio/AudioSystem.h"
@@ -18,6 +18,7 @@
 #include "engine/store/FolderLock.h"
 #include "game/Game.h"
 #include "game/app/GameManger.h"
+#include "game/app/RunStats.h"
 
 namespace {
 
@@ -36,17 +37,14 @@ std::optional<engine::TapScript> LoadTaps(const RunOptions& options, int* status
     return script;
 }
 
-// Opens the trace file when one is asked for; false after saying why it cannot be written. The
-// summary is read from the trace, so it is kept in memory also when it goes to a file.
+// Opens the trace file when one is asked for; false after saying why it cannot be written.
 bool OpenTrace(engine::Trace& trace, const RunOptions& options) {
-    if (options.trace) {
-        std::string error;
-        if (!trace.OpenFile(*options.trace, &error)) {
-            std::fprintf(stderr, "pipeskate: %s\n", error.c_str());
-            return false;
-        }
+    if (!options.trace) return true;
+    std::string error;
+    if (!trace.OpenFile(*options.trace, &error)) {
+        std::fprintf(stderr, "pipeskate: %s\n", error.c_str());
+        return false;
     }
-    trace.KeepInMemory();
     return true;
 }
 
@@ -74,10 +72,9 @@ int OpenDisplay(Display& display, engine::Runtime& runtime, RunOptions& options)
 // The frames of the run, headless or at the display's pace, and what ends them.
 class FrameLoop {
 public:
-    FrameLoop(engine::Runtime& runtime, const RunOptions& options, RunWatch& watch, PlotRecorder* plot)
+    FrameLoop(engine::Runtime& runtime, const RunOptions& options, PlotRecorder* plot)
         : m_runtime(runtime),
           m_options(options),
-          m_watch(watch),
           m_plot(plot),
           m_limit(FrameLimit(options)),
           m_untilResult(options.untilResult || (options.plotLevel && options.autoplay)) {}
@@ -104,7 +101,6 @@ public:
 private:
     engine::Runtime& m_runtime;
     const RunOptions& m_options;
-    RunWatch& m_watch;
     PlotRecorder* m_plot;
     const std::optional<std::uint64_t> m_limit;
     const bool m_untilResult;
@@ -112,22 +108,21 @@ private:
 
     // After each headless frame, or each display frame of a window: false ends the run.
     bool GoOn() {
-        m_watch.Scan(m_runtime.GetTrace());
         if (StopSignals::Received() != 0) return false;
         if (m_limit && m_frames >= *m_limit) return false;
         if (m_plot && m_plot->AfterFrame(m_options.autoplay)) return false;
-        if (m_untilResult && m_watch.resultFrame) return false;
+        if (m_untilResult && RunStats::ResultFrame()) return false;
         // A few frames after the last result screen is made, so that it has opened (and reported
         // the level's end) before the run stops.
-        return !(m_options.rides > 1 && m_watch.resultScreens >= m_options.rides &&
-                 m_frames >= m_watch.lastResultFrame + 4);
+        return !(m_options.rides > 1 && RunStats::ResultScreens() >= m_options.rides &&
+                 m_frames >= RunStats::LastResultFrame() + 4);
     }
 };
 
 // Writes what the run leaves behind: the quit in the trace, the plot, the screenshot's status, the
 // summary line and the trace file. Returns the exit status.
 int Finish(engine::Runtime& runtime, const RunOptions& options, const Display& display, PlotRecorder* plot,
-           const RunWatch& watch, std::uint64_t frames) {
+           std::uint64_t frames) {
     engine::Trace& trace = runtime.GetTrace();
     if (const int signal = StopSignals::Received(); signal != 0) {
         trace.Event("quit", {{"signal", signal == SIGINT ? "SIGINT" : "SIGTERM"}});
@@ -137,7 +132,7 @@ int Finish(engine::Runtime& runtime, const RunOptions& options, const Display& d
     int status = 0;
     if (plot) status = plot->Write(options.plotFile, *options.plotLevel);
     if (const int shot = display.CaptureStatus(options, frames); shot != 0) status = shot;
-    std::string line = watch.Summary(runtime, frames).dump();
+    std::string line = RunSummary(frames).dump();
     std::printf("%s\n", line.c_str());
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         std::fprintf(stderr, "pipeskate: cannot write the summary to the standard output\n");
@@ -176,11 +171,10 @@ int RunWithRuntime(const engine::RuntimeConfig& config, RunOptions& options,
     std::optional<PlotRecorder> plot;
     if (options.plotLevel) plot.emplace();
 
-    RunWatch watch;
-    FrameLoop loop(runtime, options, watch, plot ? &*plot : nullptr);
+    FrameLoop loop(runtime, options, plot ? &*plot : nullptr);
     const StopSignals stopSignals;
     const std::uint64_t frames = loop.Run(display);
-    return Finish(runtime, options, display, plot ? &*plot : nullptr, watch, frames);
+    return Finish(runtime, options, display, plot ? &*plot : nullptr, frames);
 }
 
 }  // namespace
@@ -214,7 +208,11 @@ int Run(const RunOptions& requested) {
         }
     }
     ResetGameStatics();
-    engine::AudioSystem::SetDefaultBackend(engine::AudioBackendKind::SdlMixer);
+    // Headless, the simulated mixer: it opens no device (whose thread would hold up the exit) and
+    // decodes nothing, and the game hears the same clip lengths from it.
+    engine::AudioSystem::SetDefaultBackend(options.windowed || options.soundDevice
+                                               ? engine::AudioBackendKind::SdlMixer
+                                               : engine::AudioBackendKind::Simulated);
     engine::Log::SetForcedOn(options.log);
     const std::optional<std::int32_t> level = options.plotLevel ? options.plotLevel : options.level;
     if (level) GameManger::StartLevelOverride = *level;

@@ -1,7 +1,7 @@
 // One run of the game from the command line: the save folder's lock, the runtime, the start-up
 // scene, the frame loop with the autoplay bot and the plot recorder, and the summary printed at exit.
-// The pieces have files of their own: RunOptions (what is asked), Display (what shows it), RunWatch
-// (the summary), PlotRecorder (the level plot), StopSignals (Ctrl+C and SIGTERM).
+// The pieces have files of their own: RunOptions (what is asked), Display (what shows it), RunSummary
+// (the summary line), PlotRecorder (the level plot), StopSignals (Ctrl+C and SIGTERM).
 #pragma once
 
 #include "cli/RunOptions.h"

@@ -21,6 +21,9 @@ struct RunOptions {
     std::uint64_t seed = 0;
     glm::ivec2 screen = engine::kReferenceScreen;
     bool log = false;
+    /// Headless runs mix their sound silently, in step with the game (no device, nothing decoded);
+    /// this plays it on the sound device as windowed play always does.
+    bool soundDevice = false;
     /// The autoplay bot plays (alongside any taps file).
     bool autoplay = false;
     /// End the run in the frame the result screen is asked for.

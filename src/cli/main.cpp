@@ -94,6 +94,8 @@ void AddOptions(CLI::App& app, CommandLine& line) {
     app.add_option("--assets", line.assets, "Assets folder")->check(CLI::ExistingDirectory);
     app.add_option("--trace", line.trace, "Write the trace (JSON lines) to this file");
     app.add_flag("--log", options.log, "Keep the game's log on (it switches it off at start-up)");
+    app.add_flag("--sound-device", options.soundDevice,
+                 "Headless: play the sound on the sound device (else it is mixed silently)");
     app.add_flag("--check-content", line.checkContent,
                  "Load every template, scene and asset; report every problem");
     app.add_flag("--autoplay", options.autoplay, "Let the bot play (it taps like a player)");

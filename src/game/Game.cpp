@@ -9,6 +9,7 @@
 #include "game/app/GameSetting.h"
 #include "game/app/LevelTemplate.h"
 #include "game/app/QBApplication.h"
+#include "game/app/RunStats.h"
 #include "game/app/SettingReader.h"
 #include "game/app/UserData.h"
 #include "game/ride/CameraAdjust.h"
@@ -91,9 +92,11 @@ void ResetGameStatics() {
     QBApplication::ResetStatics();
     SettingReader::ResetStatics();
     GameManger::ResetStatics();
+    SpeedChange::ResetStatics();
     GameSetting::ResetStatics();
     LevelTemplate::ResetStatics();
     UserData::ResetStatics();
+    RunStats::ResetStatics();
     // ride
     Peaple::ResetStatics();
     Map::ResetStatics();

@@ -1,5 +1,7 @@
 #include "engine/anim/AnimationSystem.h"
 
+#include <algorithm>
+
 #include "engine/anim/Animator.h"
 #include "engine/core/Assert.h"
 
@@ -29,6 +31,13 @@ void AnimationSystem::Add(Animator& animator) {
     animator.m_slot = m_animators.size();
     m_animators.push_back(&animator);
     ++m_count;
+    if (animator.m_awake) Wake(animator);
+}
+
+void AnimationSystem::Wake(Animator& animator) {
+    if (animator.m_listed) return;
+    animator.m_listed = true;
+    m_awake.push_back(&animator);
 }
 
 void AnimationSystem::Remove(Animator& animator) {
@@ -36,6 +45,10 @@ void AnimationSystem::Remove(Animator& animator) {
               "removing an animator that is not registered here");
     m_animators[animator.m_slot] = nullptr;
     animator.m_system = nullptr;
+    if (animator.m_listed) {
+        std::erase(m_awake, &animator);
+        animator.m_listed = false;
+    }
     --m_count;
     m_holes = true;
 }
@@ -53,10 +66,20 @@ void AnimationSystem::RunPhase(Phase phase) {
         m_holes = false;
     }
     const float dt = m_world.GetTime().deltaTime;
-    // Steps only move nodes: no hooks run, so the list can't change under the walk.
-    for (Animator* a : m_animators) {
+    // Woken in any order, stepped in the order of creation (slots keep it through closed holes).
+    std::sort(m_awake.begin(), m_awake.end(),
+              [](const Animator* a, const Animator* b) { return a->m_slot < b->m_slot; });
+    // Steps only move nodes: no hooks run, and an animator woken by its own step is listed already.
+    std::size_t kept = 0;
+    for (Animator* a : m_awake) {
         if (a->m_awake && a->IsActiveAndEnabled()) a->Step(dt);
+        if (a->m_awake) {
+            m_awake[kept++] = a;
+        } else {
+            a->m_listed = false;
+        }
     }
+    m_awake.resize(kept);
 }
 
 }  // namespace engine

@@ -4,7 +4,8 @@
 //
 // Animators take part from their created hook to their destroyed hook and are stepped in the order
 // they were created. Most animators of a level are at rest (a rope's halves before they open): those
-// cost one flag test a frame.
+// cost nothing; a step walks only the animators that were woken (a state entered, a parameter changed)
+// and have not come to rest since.
 #pragma once
 
 #include <cstddef>
@@ -41,11 +42,13 @@ private:
     // Animators remove themselves in their destroyed hook, so plain pointers stay valid; a removal
     // leaves a hole that the next step closes.
     std::vector<Animator*> m_animators;
+    std::vector<Animator*> m_awake;  // the ones with work, stepped in creation order
     std::size_t m_count = 0;
     bool m_holes = false;
 
     void Add(Animator& animator);
     void Remove(Animator& animator);
+    void Wake(Animator& animator);
 };
 
 }  // namespace engine

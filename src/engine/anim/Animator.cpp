@@ -37,12 +37,12 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
 void Animator::SetInt(std::string_view name, int value) {
     for (auto& [key, current] : m_parameters) {
         if (key != name) continue;
-        if (current != value) m_awake = true;
+        if (current != value) Wake();
         current = value;
         return;
     }
     m_parameters.emplace_back(std::string(name), value);
-    m_awake = true;
+    Wake();
 }
 
 int Animator::GetInt(std::string_view name) const {
@@ -96,7 +96,12 @@ void Animator::Enter(int state) {
     m_time = 0.0f;
     m_entered = true;
     m_bound = false;
+    Wake();
+}
+
+void Animator::Wake() {
     m_awake = true;
+    if (m_system) m_system->Wake(*this);
 }
 
 void Animator::Bind() {

@@ -87,7 +87,10 @@ private:
     bool m_bound = false;    // m_targets belong to the current state
     AnimationSystem* m_system = nullptr;
     std::size_t m_slot = 0;
+    bool m_listed = false;  // in the system's list of awake animators
 
+    /// Has work at the next step: joins the system's awake list.
+    void Wake();
     void Enter(int state);
     void Bind();
     /// One step of dt seconds of game time; called by the system.

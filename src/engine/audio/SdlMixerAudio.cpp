@@ -1,13 +1,17 @@
 // The SDL_mixer backend: one mixer channel per voice (channel i plays voice i), so a source keeps its
 // channel and each overlapping one-shot borrows another; channels are added as voices are opened.
-// Clips are decoded whole into the device's format when loaded (chunks, not streamed music), which
-// is what lets every clip, the background music included, be paused, resumed and measured alike.
+// Clips are decoded whole into the device's format when loaded (chunks), except long files (the
+// background music), which stream from their file as the mixer's one music stream: decoding a minute
+// of music whole would take longer than the start of the game and many times its file's size. The
+// stream plays, pauses, resumes and is measured like a chunk; one streamed clip plays at a time, so
+// starting another stops the first.
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 #include <SDL.h>
@@ -22,6 +26,8 @@ namespace {
 constexpr int kRate = 44100;
 constexpr int kChannels = 2;
 constexpr int kBufferFrames = 1024;
+// Files larger than this stream instead of being decoded whole.
+constexpr std::uintmax_t kStreamBytes = 512 * 1024;
 
 class Chunk final : public ClipData {
 public:
@@ -33,6 +39,18 @@ public:
 
 private:
     Mix_Chunk* m_chunk;
+};
+
+class Stream final : public ClipData {
+public:
+    explicit Stream(Mix_Music* music) : m_music(music) {}
+    ~Stream() override { Mix_FreeMusic(m_music); }
+    Stream(const Stream&) = delete;
+    Stream& operator=(const Stream&) = delete;
+    Mix_Music* Get() const { return m_music; }
+
+private:
+    Mix_Music* m_music;
 };
 
 bool OpenDevice(std::string* error) {
@@ -60,6 +78,7 @@ public:
     }
 
     ~SdlMixerAudio() override {
+        Mix_HaltMusic();
         Mix_HaltChannel(-1);
         Mix_CloseAudio();
         Mix_Quit();
@@ -73,6 +92,15 @@ public:
 
     std::unique_ptr<SoundClip> LoadClip(std::string resourcePath, const std::filesystem::path& file,
                                         std::string* error) override {
+        std::error_code ec;
+        if (std::filesystem::file_size(file, ec) > kStreamBytes && !ec) {
+            if (Mix_Music* music = Mix_LoadMUS(file.c_str())) {
+                const double seconds = std::max(Mix_MusicDuration(music), 0.0);
+                return std::make_unique<SoundClip>(std::move(resourcePath), file, seconds,
+                                                   std::make_unique<Stream>(music));
+            }
+            // A file the stream decoder refuses may still decode whole.
+        }
         Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
         if (!chunk) {
             *error = std::string("SDL_mixer can't decode it (") + Mix_GetError() + ")";
@@ -90,22 +118,57 @@ protected:
     }
 
     void DeviceStart(VoiceId voice, const SoundClip& clip, bool loop, float gain) override {
-        auto* chunk = static_cast<Chunk*>(clip.Data());
+        DeviceHalt(voice);
+        // A channel or stream that fails to start reads as silent, which is all a caller could do.
+        if (auto* stream = dynamic_cast<Stream*>(clip.Data())) {
+            m_streamVoice = voice;
+            Mix_VolumeMusic(ToVolume(gain));
+            Mix_PlayMusic(stream->Get(), loop ? -1 : 1);
+            return;
+        }
+        auto* chunk = dynamic_cast<Chunk*>(clip.Data());
         if (!chunk) return;
         Mix_Volume(voice, ToVolume(gain));
-        // A channel that fails to start reads as silent, which is all a caller could do about it.
         Mix_PlayChannel(voice, chunk->Get(), loop ? -1 : 0);
     }
-    void DevicePause(VoiceId voice) override { Mix_Pause(voice); }
-    void DeviceResume(VoiceId voice) override { Mix_Resume(voice); }
-    void DeviceHalt(VoiceId voice) override { Mix_HaltChannel(voice); }
-    void DeviceGain(VoiceId voice, float gain) override { Mix_Volume(voice, ToVolume(gain)); }
-    // The mixer counts a paused channel as playing, as the interface wants.
-    bool DeviceSounding(VoiceId voice) const override { return Mix_Playing(voice) != 0; }
+    void DevicePause(VoiceId voice) override {
+        if (voice == m_streamVoice) {
+            Mix_PauseMusic();
+        } else {
+            Mix_Pause(voice);
+        }
+    }
+    void DeviceResume(VoiceId voice) override {
+        if (voice == m_streamVoice) {
+            Mix_ResumeMusic();
+        } else {
+            Mix_Resume(voice);
+        }
+    }
+    void DeviceHalt(VoiceId voice) override {
+        if (voice == m_streamVoice) {
+            Mix_HaltMusic();
+            m_streamVoice = kNoVoice;
+        }
+        Mix_HaltChannel(voice);
+    }
+    void DeviceGain(VoiceId voice, float gain) override {
+        if (voice == m_streamVoice) {
+            Mix_VolumeMusic(ToVolume(gain));
+        } else {
+            Mix_Volume(voice, ToVolume(gain));
+        }
+    }
+    // The mixer counts a paused channel (and paused music) as playing, as the interface wants.
+    bool DeviceSounding(VoiceId voice) const override {
+        if (voice == m_streamVoice) return Mix_PlayingMusic() != 0;
+        return Mix_Playing(voice) != 0;
+    }
 
 private:
     int m_channels = 0;
     double m_bytesPerSecond = 0.0;
+    VoiceId m_streamVoice = kNoVoice;  // the voice the music stream plays on
 
     static int ToVolume(float gain) { return static_cast<int>(std::lround(gain * MIX_MAX_VOLUME)); }
 };

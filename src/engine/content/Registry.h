@@ -25,7 +25,11 @@ public:
     /// Registers T under name; a second registration of the same name is a programming error.
     template <typename T>
     void Register(std::string name) {
-        Add(std::move(name), std::type_index(typeid(T)), [] { return std::make_unique<T>(); });
+        Add(std::move(name), std::type_index(typeid(T)), [] {
+            auto made = std::make_unique<T>();
+            Component::NoteHooks<T>(*made);
+            return made;
+        });
     }
 
     /// The entry for a content type name, or nullptr.

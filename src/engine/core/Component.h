@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <functional>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/core/Object.h"
 
@@ -52,6 +53,15 @@ public:
     /// The content fields of this component: one list, walked by loading, validation and copying.
     virtual void VisitFields(FieldVisitor&) {}
 
+    /// Notes which per-frame hooks type T overrides, so that the frame walks only the components that
+    /// have them. Called by whatever makes components (AddComponent, the content registry); a
+    /// component made without it is walked until its empty default hook has run once.
+    template <typename T>
+    static void NoteHooks(Component& made) {
+        made.m_noUpdate = !OverridesUpdate<T>();
+        made.m_noLateUpdate = !OverridesLateUpdate<T>();
+    }
+
 protected:
     Component() = default;
 
@@ -76,6 +86,26 @@ private:
     friend class GameObject;
     friend class World;
 
+    // Named in T, a hook T does not override is Component's own (its member pointer has this type);
+    // an override named in T is T's, or not accessible from here at all, which also means an override.
+    using Hook = void (Component::*)();
+    template <typename T>
+    static constexpr bool OverridesUpdate() {
+        if constexpr (requires { &T::OnUpdate; }) {
+            return !std::is_same_v<decltype(&T::OnUpdate), Hook>;
+        } else {
+            return true;
+        }
+    }
+    template <typename T>
+    static constexpr bool OverridesLateUpdate() {
+        if constexpr (requires { &T::OnLateUpdate; }) {
+            return !std::is_same_v<decltype(&T::OnLateUpdate), Hook>;
+        } else {
+            return true;
+        }
+    }
+
     GameObject* m_owner = nullptr;
     bool m_enabled = true;
     bool m_created = false;       // OnCreated has run
@@ -86,7 +116,9 @@ private:
     bool m_noLateUpdate = false;  // OnLateUpdate is the empty default
     unsigned m_timerEpoch = 0;    // bumped to drop pending timers
     unsigned long long m_createdFrame = 0;
-    std::size_t m_index = 0;      // place in the world's component list
+    std::size_t m_index = 0;  // place in the world's component list
+    static constexpr std::size_t kNoSlot = ~std::size_t{0};
+    std::size_t m_hookSlot[2] = {kNoSlot, kNoSlot};  // places in the world's update and after-update lists
 };
 
 }  // namespace engine

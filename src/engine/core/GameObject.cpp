@@ -1,6 +1,7 @@
 #include "engine/core/GameObject.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "engine/core/Component.h"
 #include "engine/core/World.h"
@@ -12,7 +13,9 @@ GameObject::GameObject(World& world, std::string name)
 
 GameObject::~GameObject() = default;
 
-bool GameObject::IsGone(const Component& c) { return c.IsDestroying(); }
+bool GameObject::IsGone(const Component& c) {
+    return c.IsDestroying();
+}
 
 void GameObject::SetActive(bool active) {
     if (m_activeSelf == active) return;
@@ -23,8 +26,15 @@ void GameObject::SetActive(bool active) {
 void GameObject::RefreshActiveInHierarchy(bool parentActive) {
     // First every flag of the subtree, then the hooks, parent first: a hook that looks at its
     // children (collects active pipes, say) sees the tree as it now is, as on a template copy.
-    std::vector<GameObject*> changed;
+    // Hooks may switch objects again, so calls nest: each depth has a list of its own, kept for its
+    // storage, so a switch allocates nothing once the lists have grown.
+    static std::vector<std::unique_ptr<std::vector<GameObject*>>> lists;
+    static std::size_t depth = 0;
+    if (depth == lists.size()) lists.push_back(std::make_unique<std::vector<GameObject*>>());
+    std::vector<GameObject*>& changed = *lists[depth];
+    changed.clear();
     CollectActiveChanges(parentActive, changed);
+    ++depth;
     for (GameObject* object : changed) {
         const bool now = object->m_activeInHierarchy;
         for (std::size_t i = 0; i < object->m_components.size(); ++i) {
@@ -43,6 +53,7 @@ void GameObject::RefreshActiveInHierarchy(bool parentActive) {
             }
         }
     }
+    --depth;
 }
 
 void GameObject::CollectActiveChanges(bool parentActive, std::vector<GameObject*>& changed) {
@@ -50,7 +61,8 @@ void GameObject::CollectActiveChanges(bool parentActive, std::vector<GameObject*
     if (now == m_activeInHierarchy) return;
     m_activeInHierarchy = now;
     changed.push_back(this);
-    for (const auto& child : m_children) child->CollectActiveChanges(now, changed);
+    for (const auto& child : m_children)
+        child->CollectActiveChanges(now, changed);
 }
 
 GameObject* GameObject::Child(int index) const {
@@ -119,7 +131,8 @@ GameObject* GameObject::FindPath(std::string_view path) const {
 
 std::string GameObject::PathFrom(const GameObject& ancestor) const {
     std::vector<const GameObject*> chain;
-    for (const GameObject* at = this; at && at != &ancestor; at = at->m_parent) chain.push_back(at);
+    for (const GameObject* at = this; at && at != &ancestor; at = at->m_parent)
+        chain.push_back(at);
     std::string path;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         if (!path.empty()) path += '/';

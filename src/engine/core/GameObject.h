@@ -67,6 +67,7 @@ public:
     template <typename T, typename... Args>
     T& AddComponent(Args&&... args) {
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        T::template NoteHooks<T>(*component);  // through T: Component is incomplete here
         T& ref = *component;
         Attach(std::move(component), true);
         return ref;
@@ -121,7 +122,8 @@ private:
         for (const auto& c : m_components) {
             if (auto* t = dynamic_cast<T*>(c.get()); t && !IsGone(*c)) out.push_back(t);
         }
-        for (const auto& child : m_children) child->CollectComponents(out);
+        for (const auto& child : m_children)
+            child->CollectComponents(out);
     }
     void RefreshActiveInHierarchy(bool parentActive);
     void CollectActiveChanges(bool parentActive, std::vector<GameObject*>& changed);

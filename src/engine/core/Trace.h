@@ -31,6 +31,8 @@ public:
     void KeepInMemory() { m_memory = true; }
     bool On() const { return m_file != nullptr || m_memory; }
     void SetFrame(std::uint64_t frame) { m_frame = frame; }
+    /// The frame events are stamped with (counted from 0), kept also while the trace is off.
+    std::uint64_t Frame() const { return m_frame; }
 
     /// Writes one event; fields must be an object (or null for none).
     void Event(std::string_view name, const Fields& fields = nullptr);

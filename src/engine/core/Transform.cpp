@@ -4,6 +4,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/Assert.h"
 #include "engine/core/GameObject.h"
 
 namespace engine {
@@ -28,14 +29,41 @@ void Transform::SetLocalScale(glm::vec3 s) {
     MarkDirty();
 }
 
-glm::vec3 Transform::LocalEulerAngles() const { return ToEuler(m_localRotation); }
+glm::vec3 Transform::LocalEulerAngles() const {
+    return ToEuler(m_localRotation);
+}
 
-void Transform::SetLocalEulerAngles(glm::vec3 degrees) { SetLocalRotation(FromEuler(degrees)); }
+void Transform::SetLocalEulerAngles(glm::vec3 degrees) {
+    SetLocalRotation(FromEuler(degrees));
+}
 
 void Transform::MarkDirty() const {
     if (m_dirty) return;  // a dirty node's subtree is dirty already
     m_dirty = true;
-    for (const auto& child : m_owner->Children()) child->GetTransform().MarkDirty();
+    for (const Watch_& w : m_watches) {
+        if (w.watcher) w.watcher->TransformMoved(*this, w.tag);
+    }
+    for (const auto& child : m_owner->Children())
+        child->GetTransform().MarkDirty();
+}
+
+void Transform::Watch(TransformWatcher& watcher, std::uint32_t tag) const {
+    Watch_* free = nullptr;
+    for (Watch_& w : m_watches) {
+        if (w.watcher == &watcher) {
+            w.tag = tag;
+            return;
+        }
+        if (!w.watcher && !free) free = &w;
+    }
+    PS_ASSERT(free, "a transform has no room for another watcher");
+    if (free) *free = {&watcher, tag};
+}
+
+void Transform::Unwatch(const TransformWatcher& watcher) const {
+    for (Watch_& w : m_watches) {
+        if (w.watcher == &watcher) w = {};
+    }
 }
 
 void Transform::Refresh() const {
@@ -57,7 +85,9 @@ const glm::mat4& Transform::LocalToWorld() const {
     return m_localToWorld;
 }
 
-glm::vec3 Transform::Position() const { return glm::vec3(LocalToWorld()[3]); }
+glm::vec3 Transform::Position() const {
+    return glm::vec3(LocalToWorld()[3]);
+}
 
 glm::quat Transform::Rotation() const {
     Refresh();

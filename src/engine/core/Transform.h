@@ -3,8 +3,12 @@
 // about z, then x, then y (q = qy * qx * qz), the convention the game's content is authored in.
 #pragma once
 
+#include <cstdint>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/TransformWatcher.h"
 
 namespace engine {
 
@@ -45,7 +49,9 @@ public:
 
     const glm::mat4& LocalToWorld() const;
     glm::mat4 WorldToLocal() const { return glm::inverse(LocalToWorld()); }
-    glm::vec3 TransformPoint(glm::vec3 local) const { return glm::vec3(LocalToWorld() * glm::vec4(local, 1)); }
+    glm::vec3 TransformPoint(glm::vec3 local) const {
+        return glm::vec3(LocalToWorld() * glm::vec4(local, 1));
+    }
     glm::vec3 InverseTransformPoint(glm::vec3 world) const {
         return glm::vec3(WorldToLocal() * glm::vec4(world, 1));
     }
@@ -54,6 +60,19 @@ public:
     /// Makes the cached world placement of this node and its subtree stale; called on every change
     /// here and by GameObject when the parent changes.
     void MarkDirty() const;
+
+    /// Tells watcher (with tag) of every later move, until Unwatch; at most kWatchers at a time (a
+    /// second Watch by the same watcher replaces its tag).
+    void Watch(TransformWatcher& watcher, std::uint32_t tag) const;
+    void Unwatch(const TransformWatcher& watcher) const;
+    /// True when Watch can take one more watcher.
+    bool HasWatchRoom() const {
+        for (const Watch_& w : m_watches) {
+            if (!w.watcher) return true;
+        }
+        return false;
+    }
+    static constexpr int kWatchers = 2;
 
     static glm::quat FromEuler(glm::vec3 degrees);
     static glm::vec3 ToEuler(glm::quat q);
@@ -66,6 +85,11 @@ private:
     mutable glm::mat4 m_localToWorld{1.0f};
     mutable glm::quat m_worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
     mutable bool m_dirty = true;
+    struct Watch_ {
+        TransformWatcher* watcher = nullptr;
+        std::uint32_t tag = 0;
+    };
+    mutable Watch_ m_watches[kWatchers];
 
     void Refresh() const;
 };

@@ -15,7 +15,9 @@ constexpr double kTimeTolerance = 1e-6;
 
 World::World() = default;
 
-World::~World() { Clear(); }
+World::~World() {
+    Clear();
+}
 
 // --- objects -------------------------------------------------------------------------------------
 
@@ -34,8 +36,10 @@ GameObject& World::CreateObject(std::string name, GameObject* parent) {
 
 void World::MarkSubtreeDestroying(GameObject& object) {
     object.MarkDestroying();
-    for (const auto& c : object.m_components) c->MarkDestroying();
-    for (const auto& child : object.m_children) MarkSubtreeDestroying(*child);
+    for (const auto& c : object.m_components)
+        c->MarkDestroying();
+    for (const auto& child : object.m_children)
+        MarkSubtreeDestroying(*child);
 }
 
 void World::Destroy(GameObject& object) {
@@ -57,14 +61,16 @@ void World::MarkPersistent(GameObject& object) {
 
 GameObject* World::FindActive(std::string_view name) const {
     std::vector<GameObject*> stack;
-    for (auto it = m_roots.rbegin(); it != m_roots.rend(); ++it) stack.push_back(it->get());
+    for (auto it = m_roots.rbegin(); it != m_roots.rend(); ++it)
+        stack.push_back(it->get());
     while (!stack.empty()) {
         GameObject* at = stack.back();
         stack.pop_back();
         if (!at->ActiveInHierarchy() || at->IsDestroying()) continue;
         if (at->Name() == name) return at;
         const auto& children = at->Children();
-        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(it->get());
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            stack.push_back(it->get());
     }
     return nullptr;
 }
@@ -75,7 +81,8 @@ void World::Awaken(GameObject& root) {
         Component& c = *root.m_components[i];
         if (!c.m_created && !c.IsDestroying()) CreateHook(c);
     }
-    for (std::size_t i = 0; i < root.m_children.size(); ++i) Awaken(*root.m_children[i]);
+    for (std::size_t i = 0; i < root.m_children.size(); ++i)
+        Awaken(*root.m_children[i]);
 }
 
 std::unique_ptr<GameObject> World::Detach(GameObject& object) {
@@ -88,7 +95,9 @@ std::unique_ptr<GameObject> World::Detach(GameObject& object) {
     return owned;
 }
 
-void World::AttachRoot(std::unique_ptr<GameObject> object) { m_roots.push_back(std::move(object)); }
+void World::AttachRoot(std::unique_ptr<GameObject> object) {
+    m_roots.push_back(std::move(object));
+}
 
 // --- component hooks -----------------------------------------------------------------------------
 
@@ -98,6 +107,12 @@ void World::Register(Component& component) {
     component.m_createdFrame = m_time.frameCount;
     m_components.push_back(&component);
     m_pendingStart.emplace_back(component);
+    const bool wants[2] = {!component.m_noUpdate, !component.m_noLateUpdate};
+    for (int list = 0; list < 2; ++list) {
+        if (!wants[list]) continue;
+        component.m_hookSlot[list] = m_hookLists[list].size();
+        m_hookLists[list].push_back(&component);
+    }
 }
 
 void World::Unregister(Component& component) {
@@ -105,6 +120,26 @@ void World::Unregister(Component& component) {
     component.m_registered = false;
     m_components[component.m_index] = nullptr;
     m_componentsDirty = true;
+    for (int list = 0; list < 2; ++list) {
+        std::size_t& slot = component.m_hookSlot[list];
+        if (slot == Component::kNoSlot) continue;
+        m_hookLists[list][slot] = nullptr;
+        slot = Component::kNoSlot;
+        m_hookHoles = true;
+    }
+}
+
+void World::CloseHookHoles() {
+    for (int list = 0; list < 2; ++list) {
+        std::size_t kept = 0;
+        for (Component* c : m_hookLists[list]) {
+            if (!c) continue;
+            c->m_hookSlot[list] = kept;
+            m_hookLists[list][kept++] = c;
+        }
+        m_hookLists[list].resize(kept);
+    }
+    m_hookHoles = false;
 }
 
 void World::CreateHook(Component& component) {
@@ -163,16 +198,14 @@ void World::AddTimer(Component& owner, float delay, float interval, std::functio
     bool unscaled = base == TimeBase::Unscaled;
     double now = m_time.Now(unscaled);
     m_timers.push_back(Timer{Ref<Component>(owner), owner.m_timerEpoch, now + static_cast<double>(delay),
-                             interval > 0.0f ? static_cast<double>(interval) : 0.0, unscaled, m_time.frameCount,
-                             std::move(fn)});
+                             interval > 0.0f ? static_cast<double>(interval) : 0.0, unscaled,
+                             m_time.frameCount, std::move(fn)});
 }
 
 void World::RunTimers() {
-    struct Due {
-        double due;
-        std::size_t index;
-    };
-    std::vector<Due> due;
+    // Kept between frames: once grown, a frame's due list allocates nothing.
+    std::vector<DueTimer>& due = m_dueScratch;
+    due.clear();
     const std::size_t n = m_timers.size();
     for (std::size_t i = 0; i < n; ++i) {
         const Timer& t = m_timers[i];
@@ -181,8 +214,11 @@ void World::RunTimers() {
         if (t.startFrame >= m_time.frameCount) continue;  // never in the frame it was started
         if (m_time.Now(t.unscaled) + kTimeTolerance >= t.due) due.push_back({t.due, i});
     }
-    std::stable_sort(due.begin(), due.end(), [](const Due& a, const Due& b) { return a.due < b.due; });
-    for (const Due& d : due) {
+    // By due time, ties in the order they were started (a stable sort would take a buffer each frame).
+    std::sort(due.begin(), due.end(), [](const DueTimer& a, const DueTimer& b) {
+        return a.due < b.due || (a.due == b.due && a.index < b.index);
+    });
+    for (const DueTimer& d : due) {
         // Callbacks may add timers (m_timers can grow) or cancel this one: look it up afresh.
         Timer& t = m_timers[d.index];
         Component* owner = t.owner.Get();
@@ -230,19 +266,20 @@ std::size_t World::TimerCount() const {
 // --- the frame -----------------------------------------------------------------------------------
 
 void World::AddSystem(Phase phase, System& system) {
-    PS_ASSERT(phase != Phase::FirstFrame && phase != Phase::Update && phase != Phase::Timers &&
-                  phase != Phase::AfterUpdate,
+    PS_ASSERT(phase != Phase::FirstFrame && phase != Phase::Timers && phase != Phase::AfterUpdate,
               "hook-driven phases take no systems");
     m_systems[static_cast<int>(phase)].push_back(&system);
 }
 
 void World::RemoveSystem(System& system) {
-    for (auto& list : m_systems) std::erase(list, &system);
+    for (auto& list : m_systems)
+        std::erase(list, &system);
 }
 
 void World::RunSystems(Phase phase) {
     auto& list = m_systems[static_cast<int>(phase)];
-    for (std::size_t i = 0; i < list.size(); ++i) list[i]->RunPhase(phase);
+    for (std::size_t i = 0; i < list.size(); ++i)
+        list[i]->RunPhase(phase);
 }
 
 void World::Frame(double realDelta) {
@@ -256,6 +293,7 @@ void World::Frame(double realDelta) {
     RunSystems(Phase::Input);       // input state for this frame; service callbacks
     RunSystems(Phase::Physics);     // physics step and trigger-entered hooks
     RunFirstFrameHooks();           // components created in an earlier frame start now
+    RunSystems(Phase::Update);      // work done for many components at once, before their own hooks
     RunUpdateHooks(false);          // every-frame hooks
     RunTimers();                    // due timed sequences and repeating timers
     RunSystems(Phase::Tweens);      // tweens, scaled then unscaled
@@ -270,29 +308,45 @@ void World::Frame(double realDelta) {
 }
 
 void World::RunFirstFrameHooks() {
-    std::vector<Ref<Component>> pending;
+    // The walk goes over a copy kept between frames (no allocation once grown); what waits goes back
+    // to the front of m_pendingStart, before what the hooks below create.
+    std::vector<Ref<Component>>& pending = m_startScratch;
     pending.swap(m_pendingStart);
-    std::vector<Ref<Component>> keep;
-    for (const Ref<Component>& ref : pending) {
-        Component* c = ref.Get();
+    m_pendingStart.clear();
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+        Component* c = pending[i].Get();
         if (!c || c->m_started || c->IsDestroying()) continue;
         if (c->m_createdFrame >= m_time.frameCount || !c->IsActiveAndEnabled()) {
-            keep.push_back(ref);
+            if (kept != i) pending[kept] = std::move(pending[i]);
+            ++kept;
             continue;
         }
         c->m_started = true;
         c->OnFirstFrame();
     }
+    pending.resize(kept);
     // Components created by the hooks above were added to m_pendingStart meanwhile.
-    keep.insert(keep.end(), m_pendingStart.begin(), m_pendingStart.end());
-    m_pendingStart.swap(keep);
+    pending.insert(pending.end(), m_pendingStart.begin(), m_pendingStart.end());
+    m_pendingStart.swap(pending);
+    pending.clear();
 }
 
 void World::RunUpdateHooks(bool late) {
-    const std::size_t n = m_components.size();
+    std::vector<Component*>& list = m_hookLists[late ? 1 : 0];
+    // Components made by the hooks are appended and first run next frame, as their start is then.
+    const std::size_t n = list.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = m_components[i];
-        if (!c || (late ? c->m_noLateUpdate : c->m_noUpdate) || !c->m_started || !c->IsActiveAndEnabled()) continue;
+        Component* c = list[i];
+        if (!c) continue;
+        if (late ? c->m_noLateUpdate : c->m_noUpdate) {
+            // Its empty default ran once: it leaves the list.
+            list[i] = nullptr;
+            c->m_hookSlot[late ? 1 : 0] = Component::kNoSlot;
+            m_hookHoles = true;
+            continue;
+        }
+        if (!c->m_started || !c->IsActiveAndEnabled()) continue;
         if (late) {
             c->OnLateUpdate();
         } else {
@@ -310,7 +364,8 @@ void World::RunDestroyHooks(GameObject& object) {
         if (c.m_created) c.OnDestroyed();
         Unregister(c);
     }
-    for (std::size_t i = 0; i < object.m_children.size(); ++i) RunDestroyHooks(*object.m_children[i]);
+    for (std::size_t i = 0; i < object.m_children.size(); ++i)
+        RunDestroyHooks(*object.m_children[i]);
 }
 
 void World::DestroyNow(GameObject& object) {
@@ -345,12 +400,16 @@ void World::FlushDestroyed() {
     }
     if (m_componentsDirty) {
         std::erase(m_components, nullptr);
-        for (std::size_t i = 0; i < m_components.size(); ++i) m_components[i]->m_index = i;
+        for (std::size_t i = 0; i < m_components.size(); ++i)
+            m_components[i]->m_index = i;
         m_componentsDirty = false;
     }
+    if (m_hookHoles) CloseHookHoles();
 }
 
-void World::RequestSceneChange(std::function<void()> load) { m_pendingScene = std::move(load); }
+void World::RequestSceneChange(std::function<void()> load) {
+    m_pendingScene = std::move(load);
+}
 
 void World::ApplySceneChange() {
     if (!m_pendingScene) return;
@@ -370,12 +429,15 @@ void World::ApplySceneChange() {
 void World::Clear() {
     m_pendingScene = nullptr;
     while (!m_roots.empty()) {
-        for (const auto& root : m_roots) Destroy(*root);
+        for (const auto& root : m_roots)
+            Destroy(*root);
         FlushDestroyed();
     }
     m_timers.clear();
     m_pendingStart.clear();
     m_components.clear();
+    for (auto& list : m_hookLists)
+        list.clear();
 }
 
 }  // namespace engine

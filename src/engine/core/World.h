@@ -21,14 +21,15 @@ enum class Phase {
     Input,       ///< input sources fill the frame's input state; services deliver callbacks
     Physics,     ///< physics step, then trigger-entered hooks
     FirstFrame,  ///< first-frame hooks of components created in an earlier frame
-    Update,      ///< every-frame hooks
+    Update,      ///< systems of this phase (what a frame walks for many resting components), then every-frame
+                 ///< hooks
     Timers,      ///< due timed sequences and repeating timers
     Tweens,      ///< tweens on scaled time, then on unscaled time
     Followers,   ///< path followers move their objects
     AfterUpdate,  ///< after-every-frame hooks
-    Visibility,  ///< became-visible / became-invisible hooks
-    Render,      ///< drawing (nothing headless)
-    Destroy,     ///< end-of-frame destruction, then a pending scene change
+    Visibility,   ///< became-visible / became-invisible hooks
+    Render,       ///< drawing (nothing headless)
+    Destroy,      ///< end-of-frame destruction, then a pending scene change
 };
 inline constexpr int kPhaseCount = static_cast<int>(Phase::Destroy) + 1;
 
@@ -92,6 +93,9 @@ public:
     /// Components that are active and enabled, in creation order (a snapshot may go stale as the
     /// frame goes on: check IsActiveAndEnabled again before use).
     std::size_t ComponentCount() const { return m_components.size(); }
+    /// Components the every-frame (late false) or after-every-frame (late true) walk visits: those
+    /// whose type overrides that hook (and, until the end of the frame, ones that just left).
+    std::size_t HookedCount(bool late) const { return m_hookLists[late ? 1 : 0].size(); }
 
     // --- counts (tests and diagnostics; each walks what it counts) ------------------------------
     /// Objects in the world, persistent ones and those waiting for end-of-frame destruction included.
@@ -115,11 +119,21 @@ private:
     };
 
     std::vector<std::unique_ptr<GameObject>> m_roots;
-    std::vector<Component*> m_components;      // created components, in creation order
+    std::vector<Component*> m_components;  // created components, in creation order
+    // Components with an every-frame (0) or after-every-frame (1) hook, in creation order; null where
+    // one left, until the end of the frame closes the hole.
+    std::vector<Component*> m_hookLists[2];
+    bool m_hookHoles = false;
     std::vector<Ref<Component>> m_pendingStart;  // created, first-frame hook not yet run
+    std::vector<Ref<Component>> m_startScratch;  // the walk's copy of m_pendingStart
     std::vector<Ref<GameObject>> m_destroyObjects;
     std::vector<Ref<Component>> m_destroyComponents;
     std::vector<Timer> m_timers;
+    struct DueTimer {
+        double due;
+        std::size_t index;
+    };
+    std::vector<DueTimer> m_dueScratch;  // RunTimers' list of what is due this frame
     std::vector<System*> m_systems[kPhaseCount];
     std::function<void()> m_pendingScene;
     Time m_time;
@@ -131,6 +145,7 @@ private:
     void RunFirstFrameHooks();
     void RunUpdateHooks(bool late);
     void RunTimers();
+    void CloseHookHoles();
     void FlushDestroyed();
     void DestroyNow(GameObject& object);
     void DestroyNow(Component& component);

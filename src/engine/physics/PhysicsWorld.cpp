@@ -3,8 +3,15 @@
 //
 // Two Bullet worlds. Solid colliders and bodies live in a dynamics world that Bullet steps. Trigger
 // volumes live in a collision world that is never stepped and keeps no pair cache: the few bodies ask it
-// which triggers they overlap or swept through. So the cost of a trigger that does not move is one look
-// at its transform per step, however many there are.
+// which triggers they overlap or swept through.
+//
+// What rests costs nothing. Transforms tell the world when they move (TransformWatcher), so a step
+// looks only at what moved. Only movers ask for overlaps: dynamic bodies, bodies and colliders that moved
+// since the last step, and objects built since then; a pair of two objects that both rest keeps the
+// state it had. A kinematic body without solid colliders (a rope carrying only its trigger) is kept out
+// of the stepped world while it rests, and goes in while it moves so that Bullet gives it its velocity.
+// Objects are built at the next step (or ray cast), all together: each body and collider is added
+// once, and trigger volumes go into their tree in a shuffled order that keeps it balanced.
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
@@ -19,6 +26,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/TransformWatcher.h"
 #include "engine/physics/Body.h"
 #include "engine/physics/BulletConvert.h"
 #include "engine/physics/Collider.h"
@@ -100,8 +108,17 @@ struct Entry {
     btTransform pose = btTransform::getIdentity();
     btTransform lastPose = btTransform::getIdentity();  // at the end of the previous step; sweeps start here
     std::size_t index = 0;                              // of its slot in Impl::entries
+    bool inWorld = false;                               // the rigid body is in the stepped world
+    bool queuedMove = false;                            // in Impl::moved
+    bool queuedBuild = false;                           // in Impl::pendingBuilds
+    bool mover = false;  // in Impl::movers: asks for its overlaps at the next step
+    int stillSteps = 0;  // steps a kinematic body in the world has not moved
 
     bool Dynamic() const { return body && !body->IsKinematic(); }
+    /// A kinematic body with nothing solid: it needs the stepped world only for its velocity.
+    bool Hollow() const {
+        return body && body->IsKinematic() && compound && compound->getNumChildShapes() == 0;
+    }
 };
 
 Entry& EntryOf(const btCollisionObject* object) {
@@ -183,7 +200,7 @@ bool Same(const glm::mat4& a, const glm::mat4& b) {
 
 }  // namespace
 
-struct PhysicsWorld::Impl {
+struct PhysicsWorld::Impl final : TransformWatcher {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
@@ -196,20 +213,53 @@ struct PhysicsWorld::Impl {
 
     std::vector<Slot> entries;
     std::unordered_map<const GameObject*, Entry*> byObject;
-    std::vector<Entry*> bodies;  // entries with a Body
-    std::vector<Pair> overlaps;  // sorted; the pairs overlapping at the end of the previous step
+    std::unordered_map<std::uint64_t, Entry*> byId;
+    std::vector<Entry*> dynamic;        // entries with a dynamic body
+    std::vector<Entry*> hollowInWorld;  // hollow kinematic bodies in the stepped world (they moved)
+    std::vector<Entry*> moved;          // told by their transforms since the last sync
+    std::vector<Entry*> pendingBuilds;  // to be built before physics is next used
+    std::vector<Entry*> movers;         // ask for their overlaps at the next step
+    std::vector<Pair> overlaps;         // sorted; the pairs overlapping at the end of the previous step
     std::uint64_t nextId = 1;
     int triggerTreeAdds = 0;  // trigger objects added since the tree was last rebuilt
+
+    // Scratch kept between steps, so a step allocates nothing once they have grown.
+    struct TriggerAdd {
+        Part* part;
+        int group;
+    };
+    std::vector<TriggerAdd> triggerAdds;
+    std::vector<Found> found;
+    std::vector<const btCollisionObject*> hits;
+    std::vector<Pair> keys;
+    struct Delivery {
+        Ref<GameObject> trigger;
+        Ref<GameObject> other;
+        std::uint64_t triggerId;
+        std::uint64_t otherId;
+    };
+    std::vector<Delivery> fresh;
 
     Impl() {
         dynamics.setGravity(btVector3(0, -kGravity, 0));
         // Static solids sleep and are refreshed by Move when they move; Bullet need not look at them.
         dynamics.setForceUpdateAllAabbs(false);
         triggers.setForceUpdateAllAabbs(false);
+        // The trigger world keeps no pairs: finding them on every insert or move would be wasted.
+        triggerBroadphase.m_deferedcollide = true;
     }
     ~Impl() {
-        for (Slot& slot : entries)
+        for (Slot& slot : entries) {
+            slot.transform->Unwatch(*this);
             Tear(*slot.entry);
+        }
+    }
+
+    void TransformMoved(const Transform& transform, std::uint32_t) override {
+        Entry* e = Find(transform.Owner());
+        if (!e || e->queuedMove) return;
+        e->queuedMove = true;
+        moved.push_back(e);
     }
 
     Entry* Find(const GameObject& object) {
@@ -218,22 +268,32 @@ struct PhysicsWorld::Impl {
     }
     Entry& Obtain(GameObject& object);
     void Drop(Entry& e);
-    void Build(Entry& e);
+    void RequestBuild(Entry& e);
+    void BuildPending();
+    void Build(Entry& e, std::vector<TriggerAdd>* batch);
+    void AddTriggers(std::vector<TriggerAdd>& adds);
     void Tear(Entry& e);
+    void EnterWorld(Entry& e);
+    void LeaveWorld(Entry& e);
+    void MarkMover(Entry& e);
     void Move(Entry& e, const btTransform& pose);
     void PlaceParts(Entry& e);
     void SyncFromTransforms();
     void TidyTriggerTree();
     void WriteBackDynamic();
-    std::vector<Found> FindOverlaps();
-    void Query(const btCollisionWorld& world, btCollisionObject& object, int group, int mask,
-               std::vector<const btCollisionObject*>& hits);
+    void RestStillBodies();
+    void FindOverlaps();
+    void QueryBody(Entry& e);
+    void QueryStatic(Entry& e);
+    void Record(Entry& e, bool ours);
+    void KeepRestingPairs();
+    void Query(const btCollisionWorld& world, btCollisionObject& object, int group, int mask);
 };
 
 // --- building and moving entries -------------------------------------------------------------------
 
 Entry& PhysicsWorld::Impl::Obtain(GameObject& object) {
-    if (Entry* found = Find(object)) return *found;
+    if (Entry* known = Find(object)) return *known;
     auto made = std::make_unique<Entry>();
     Entry& e = *made;
     e.id = nextId++;
@@ -241,12 +301,19 @@ Entry& PhysicsWorld::Impl::Obtain(GameObject& object) {
     e.index = entries.size();
     entries.push_back({&object.GetTransform(), glm::mat4(0.0f), std::move(made)});
     byObject.emplace(&object, &e);
+    byId.emplace(e.id, &e);
+    object.GetTransform().Watch(*this, 0);
     return e;
 }
 
 void PhysicsWorld::Impl::Drop(Entry& e) {
     Tear(e);
+    e.object->GetTransform().Unwatch(*this);
+    if (e.queuedMove) std::erase(moved, &e);
+    if (e.queuedBuild) std::erase(pendingBuilds, &e);
+    if (e.mover) std::erase(movers, &e);
     byObject.erase(e.object);
+    byId.erase(e.id);
     std::size_t at = e.index;
     if (at + 1 != entries.size()) {
         entries[at] = std::move(entries.back());
@@ -264,20 +331,78 @@ void PhysicsWorld::Impl::Tear(Entry& e) {
             }
             e.body->m_rigid = nullptr;
         }
-        dynamics.removeRigidBody(e.rigid.get());
+        LeaveWorld(e);
+        std::erase(dynamic, &e);
         e.rigid.reset();
-        std::erase(bodies, &e);
     }
     for (Part& p : e.parts) {
-        if (p.object) p.world->removeCollisionObject(p.object.get());
+        if (p.object && p.world) p.world->removeCollisionObject(p.object.get());
     }
     e.parts.clear();
     e.compound.reset();
 }
 
-void PhysicsWorld::Impl::Build(Entry& e) {
+void PhysicsWorld::Impl::RequestBuild(Entry& e) {
+    if (e.queuedBuild) return;
+    e.queuedBuild = true;
+    pendingBuilds.push_back(&e);
+}
+
+void PhysicsWorld::Impl::BuildPending() {
+    if (pendingBuilds.empty()) return;
+    triggerAdds.clear();
+    for (Entry* e : pendingBuilds) {
+        e->queuedBuild = false;
+        Build(*e, &triggerAdds);
+    }
+    pendingBuilds.clear();
+    AddTriggers(triggerAdds);
+}
+
+void PhysicsWorld::Impl::AddTriggers(std::vector<TriggerAdd>& adds) {
+    // Bullet grows its tree a leaf at a time; volumes laid along the track in order would grow it into
+    // a chain that every insert walks. In a shuffled order (the same every run) it stays balanced.
+    std::uint32_t state = 0x9e3779b9u;
+    for (std::size_t i = adds.size(); i > 1; --i) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        std::swap(adds[i - 1], adds[state % i]);
+    }
+    for (const TriggerAdd& add : adds) {
+        add.part->world = &triggers;
+        triggers.addCollisionObject(add.part->object.get(), add.group, MaskOf(add.group));
+        ++triggerTreeAdds;
+    }
+    adds.clear();
+}
+
+void PhysicsWorld::Impl::EnterWorld(Entry& e) {
+    if (e.inWorld) return;
+    const int group = e.Dynamic() ? kDynamicSolid : kKinematicSolid;
+    dynamics.addRigidBody(e.rigid.get(), group, MaskOf(group));
+    e.inWorld = true;
+    e.stillSteps = 0;
+    if (e.Hollow()) hollowInWorld.push_back(&e);
+}
+
+void PhysicsWorld::Impl::LeaveWorld(Entry& e) {
+    if (!e.inWorld) return;
+    dynamics.removeRigidBody(e.rigid.get());
+    e.inWorld = false;
+    std::erase(hollowInWorld, &e);
+}
+
+void PhysicsWorld::Impl::MarkMover(Entry& e) {
+    if (e.mover) return;
+    e.mover = true;
+    movers.push_back(&e);
+}
+
+void PhysicsWorld::Impl::Build(Entry& e, std::vector<TriggerAdd>* batch) {
     const bool wasBody = e.rigid != nullptr;
     Tear(e);
+    MarkMover(e);
     const Transform& t = e.object->GetTransform();
     entries[e.index].synced = t.LocalToWorld();
     e.scale = t.LossyScale();
@@ -306,11 +431,21 @@ void PhysicsWorld::Impl::Build(Entry& e) {
             p.object->setUserPointer(&e);
             // Bullet refreshes the bounds of awake objects every step; ours move only through Move.
             p.object->setActivationState(ISLAND_SLEEPING);
-            p.world = trigger ? &triggers : static_cast<btCollisionWorld*>(&dynamics);
-            p.world->addCollisionObject(p.object.get(), group, MaskOf(group));
-            if (trigger) ++triggerTreeAdds;
+            if (!trigger) {
+                p.world = &dynamics;
+                dynamics.addCollisionObject(p.object.get(), group, MaskOf(group));
+            }
         }
         e.parts.push_back(std::move(p));
+        Part& kept = e.parts.back();
+        if (kept.object && !kept.world) {
+            if (batch) {
+                batch->push_back({&kept, e.body ? kBodyTrigger : kStaticTrigger});
+            } else {
+                std::vector<TriggerAdd> one{{&kept, e.body ? kBodyTrigger : kStaticTrigger}};
+                AddTriggers(one);
+            }
+        }
     }
 
     if (!e.body) return;
@@ -332,18 +467,17 @@ void PhysicsWorld::Impl::Build(Entry& e) {
     // Bodies never sleep. They are few, a kinematic one gets its velocity only while awake, and a resting
     // one would not notice a static collider under it moving away (statics move without waking anything).
     e.rigid->setActivationState(DISABLE_DEACTIVATION);
-    int group = kDynamicSolid;
     if (kinematic) {
-        group = kKinematicSolid;
         e.rigid->setCollisionFlags(e.rigid->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
     } else {
         if (!b.GravityEnabled()) e.rigid->setFlags(e.rigid->getFlags() | BT_DISABLE_WORLD_GRAVITY);
         e.rigid->setLinearVelocity(ToBt(b.m_linearVelocity));
         e.rigid->setAngularVelocity(ToBt(b.m_angularVelocity));
+        dynamic.push_back(&e);
     }
-    dynamics.addRigidBody(e.rigid.get(), group, MaskOf(group));
+    // A new kinematic body has not moved: a hollow one waits outside the stepped world until it does.
+    if (!e.Hollow()) EnterWorld(e);
     b.m_rigid = e.rigid.get();
-    bodies.push_back(&e);
 }
 
 void PhysicsWorld::Impl::PlaceParts(Entry& e) {
@@ -367,7 +501,12 @@ void PhysicsWorld::Impl::TidyTriggerTree() {
 
 void PhysicsWorld::Impl::Move(Entry& e, const btTransform& pose) {
     e.pose = pose;
+    MarkMover(e);
     if (e.rigid) {
+        if (e.Hollow()) {
+            EnterWorld(e);
+            e.stillSteps = 0;
+        }
         e.rigid->setWorldTransform(pose);
         if (e.Dynamic()) {
             // Code put a dynamic body somewhere: a jump, with nothing crossed on the way.
@@ -380,24 +519,40 @@ void PhysicsWorld::Impl::Move(Entry& e, const btTransform& pose) {
 }
 
 void PhysicsWorld::Impl::SyncFromTransforms() {
-    for (Slot& slot : entries) {
+    BuildPending();
+    // Moving one entry never moves another's transform, so the list does not change under the walk.
+    for (Entry* e : moved) {
+        e->queuedMove = false;
+        Slot& slot = entries[e->index];
         const glm::mat4& m = slot.transform->LocalToWorld();
         if (Same(m, slot.synced)) continue;
-        Entry& e = *slot.entry;
         const Transform& t = *slot.transform;
-        if (t.LossyScale() != e.scale) {
-            Build(e);  // shapes are made at a scale; rare enough to remake them
-            if (e.rigid && e.Dynamic()) e.lastPose = e.pose;
+        if (t.LossyScale() != e->scale) {
+            Build(*e, nullptr);  // shapes are made at a scale; rare enough to remake them
+            if (e->rigid && e->Dynamic()) e->lastPose = e->pose;
             continue;
         }
         slot.synced = m;
-        Move(e, PoseOf(t));
+        Move(*e, PoseOf(t));
+    }
+    moved.clear();
+}
+
+void PhysicsWorld::Impl::RestStillBodies() {
+    // A hollow kinematic body that stood still for a whole step has its velocity of zero from Bullet:
+    // it leaves the stepped world until it moves again.
+    for (std::size_t i = hollowInWorld.size(); i-- > 0;) {
+        Entry* e = hollowInWorld[i];
+        if (e->mover) {
+            e->stillSteps = 0;
+        } else if (++e->stillSteps > 1) {
+            LeaveWorld(*e);
+        }
     }
 }
 
 void PhysicsWorld::Impl::WriteBackDynamic() {
-    for (Entry* e : bodies) {
-        if (!e->Dynamic()) continue;
+    for (Entry* e : dynamic) {
         e->pose = e->rigid->getWorldTransform();
         Transform& t = e->object->GetTransform();
         t.SetPositionAndRotation(ToGlm(e->pose.getOrigin()), ToGlm(e->pose.getRotation()));
@@ -408,62 +563,97 @@ void PhysicsWorld::Impl::WriteBackDynamic() {
 
 // --- overlap queries -------------------------------------------------------------------------------
 
-void PhysicsWorld::Impl::Query(const btCollisionWorld& world, btCollisionObject& object, int group, int mask,
-                               std::vector<const btCollisionObject*>& hits) {
+void PhysicsWorld::Impl::Query(const btCollisionWorld& world, btCollisionObject& object, int group,
+                               int mask) {
     OverlapQuery query(&object, group, mask, hits);
     // contactTest is not const in Bullet though it changes nothing.
     const_cast<btCollisionWorld&>(world).contactTest(&object, query);
 }
 
-std::vector<Found> PhysicsWorld::Impl::FindOverlaps() {
-    TidyTriggerTree();
-    std::vector<Found> found;
-    std::vector<const btCollisionObject*> hits;
-    for (Entry* e : bodies) {
-        const int solidGroup = e->Dynamic() ? kDynamicSolid : kKinematicSolid;
-        const btVector3 travel = e->pose.getOrigin() - e->lastPose.getOrigin();
-        const bool sweep = !(e->pose == e->lastPose) && travel.length2() <= kLongestSweep * kLongestSweep;
-        // hits holds what the last query met; `ours` tells whether e's trigger met a solid or e's solid
-        // met a trigger.
-        auto record = [&](bool ours) {
-            for (const btCollisionObject* hit : hits) {
-                Entry& h = EntryOf(hit);
-                if (&h == e) continue;
-                found.push_back(ours ? Found{{e->id, h.id}, e, &h} : Found{{h.id, e->id}, &h, e});
-            }
-            hits.clear();
-        };
-
-        // At the new pose: the body's solid shape against triggers, its triggers against solids.
-        if (e->compound->getNumChildShapes() > 0) {
-            Query(triggers, *e->rigid, solidGroup, kAnyTrigger, hits);
-            record(false);
-        }
-        for (Part& p : e->parts) {
-            if (!p.collider->IsTrigger()) continue;
-            Query(dynamics, *p.object, kBodyTrigger, kAnySolid, hits);
-            record(true);
-        }
-        // Along the way from the previous step's pose, each collider on its own (Bullet sweeps convex
-        // shapes only).
-        if (sweep) {
-            for (Part& p : e->parts) {
-                const bool trigger = p.collider->IsTrigger();
-                SweepQuery query(trigger ? kBodyTrigger : solidGroup, trigger ? kAnySolid : kAnyTrigger,
-                                 hits);
-                const btCollisionWorld& world =
-                    trigger ? static_cast<const btCollisionWorld&>(dynamics) : triggers;
-                world.convexSweepTest(p.shape.get(), e->lastPose * p.local, e->pose * p.local, query);
-                record(trigger);
-            }
-        }
-        e->lastPose = e->pose;
+void PhysicsWorld::Impl::Record(Entry& e, bool ours) {
+    // hits holds what the last query met; `ours` tells whether e's trigger met a solid or e's solid met
+    // a trigger.
+    for (const btCollisionObject* hit : hits) {
+        Entry& h = EntryOf(hit);
+        if (&h == &e) continue;
+        found.push_back(ours ? Found{{e.id, h.id}, &e, &h} : Found{{h.id, e.id}, &h, &e});
     }
+    hits.clear();
+}
+
+void PhysicsWorld::Impl::QueryBody(Entry& e) {
+    const int solidGroup = e.Dynamic() ? kDynamicSolid : kKinematicSolid;
+    const btVector3 travel = e.pose.getOrigin() - e.lastPose.getOrigin();
+    const bool sweep = !(e.pose == e.lastPose) && travel.length2() <= kLongestSweep * kLongestSweep;
+    // At the new pose: the body's solid shape against triggers, its triggers against solids.
+    if (e.compound->getNumChildShapes() > 0) {
+        Query(triggers, *e.rigid, solidGroup, kAnyTrigger);
+        Record(e, false);
+    }
+    for (Part& p : e.parts) {
+        if (!p.collider->IsTrigger()) continue;
+        Query(dynamics, *p.object, kBodyTrigger, kAnySolid);
+        Record(e, true);
+    }
+    // Along the way from the previous step's pose, each collider on its own (Bullet sweeps convex
+    // shapes only).
+    if (sweep) {
+        for (Part& p : e.parts) {
+            const bool trigger = p.collider->IsTrigger();
+            SweepQuery query(trigger ? kBodyTrigger : solidGroup, trigger ? kAnySolid : kAnyTrigger, hits);
+            const btCollisionWorld& world =
+                trigger ? static_cast<const btCollisionWorld&>(dynamics) : triggers;
+            world.convexSweepTest(p.shape.get(), e.lastPose * p.local, e.pose * p.local, query);
+            Record(e, trigger);
+        }
+    }
+    e.lastPose = e.pose;
+}
+
+void PhysicsWorld::Impl::QueryStatic(Entry& e) {
+    // A static collider that moved asks for the bodies it meets, so those may rest: a static trigger
+    // meets bodies' solids, a static solid bodies' triggers.
+    for (Part& p : e.parts) {
+        if (p.collider->IsTrigger()) {
+            Query(dynamics, *p.object, kBodyTrigger, kBodySolid);
+            Record(e, true);
+        } else {
+            Query(triggers, *p.object, kStaticSolid, kBodyTrigger);
+            Record(e, false);
+        }
+    }
+}
+
+void PhysicsWorld::Impl::KeepRestingPairs() {
+    // A pair of two objects that both rest overlaps as it did: nothing of either moved or was rebuilt.
+    for (const Pair& pair : overlaps) {
+        auto t = byId.find(pair.trigger);
+        auto o = byId.find(pair.other);
+        if (t == byId.end() || o == byId.end() || t->second->mover || o->second->mover) continue;
+        found.push_back({pair, t->second, o->second});
+    }
+}
+
+void PhysicsWorld::Impl::FindOverlaps() {
+    TidyTriggerTree();
+    found.clear();
+    for (Entry* e : dynamic)
+        MarkMover(*e);
+    for (Entry* e : movers) {
+        if (e->body) {
+            QueryBody(*e);
+        } else {
+            QueryStatic(*e);
+        }
+    }
+    KeepRestingPairs();
+    for (Entry* e : movers)
+        e->mover = false;
+    movers.clear();
     std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.key < b.key; });
     found.erase(std::unique(found.begin(), found.end(),
                             [](const Found& a, const Found& b) { return a.key == b.key; }),
                 found.end());
-    return found;
 }
 
 // --- the step --------------------------------------------------------------------------------------
@@ -475,26 +665,21 @@ void PhysicsWorld::Step(float dt) {
     // No sub-steps: one step of exactly dt, so poses are this frame's and never interpolated.
     im.dynamics.stepSimulation(dt, 0);
     im.WriteBackDynamic();
-    std::vector<Found> now = im.FindOverlaps();
+    im.RestStillBodies();
+    im.FindOverlaps();
 
     // Take everything needed for delivery now: the hooks below may add, remove or destroy anything.
-    struct Delivery {
-        Ref<GameObject> trigger;
-        Ref<GameObject> other;
-        std::uint64_t triggerId;
-        std::uint64_t otherId;
-    };
-    std::vector<Delivery> fresh;
-    std::vector<Pair> keys;
-    keys.reserve(now.size());
-    for (const Found& f : now) {
-        keys.push_back(f.key);
+    std::vector<Impl::Delivery>& fresh = im.fresh;
+    fresh.clear();
+    im.keys.clear();
+    for (const Found& f : im.found) {
+        im.keys.push_back(f.key);
         if (!std::binary_search(im.overlaps.begin(), im.overlaps.end(), f.key)) {
             fresh.push_back({Ref<GameObject>(f.trigger->object), Ref<GameObject>(f.other->object),
                              f.key.trigger, f.key.other});
         }
     }
-    im.overlaps = std::move(keys);
+    im.overlaps.swap(im.keys);
 
     // An object that an earlier hook took out of physics takes no part in the pairs after it. The two
     // calls of one pair are one event: once the first has run, the second goes to its receiver if that
@@ -504,7 +689,9 @@ void PhysicsWorld::Step(float dt) {
         const Entry* e = im.Find(*o);
         return e && e->id == id;
     };
-    for (const Delivery& d : fresh) {
+    // Hooks may step nothing but may add objects (the list is not touched then) or remove them.
+    for (std::size_t i = 0; i < fresh.size(); ++i) {
+        const Impl::Delivery& d = fresh[i];
         GameObject* trigger = d.trigger.Get();
         GameObject* other = d.other.Get();
         if (!inPhysics(trigger, d.triggerId) || !inPhysics(other, d.otherId)) continue;
@@ -573,7 +760,7 @@ void PhysicsWorld::Add(Body& body) {
         return;
     }
     e.body = &body;
-    m_impl->Build(e);
+    m_impl->RequestBuild(e);
 }
 
 void PhysicsWorld::Remove(Body& body) {
@@ -584,7 +771,7 @@ void PhysicsWorld::Remove(Body& body) {
     if (e->colliders.empty()) {
         m_impl->Drop(*e);
     } else {
-        m_impl->Build(*e);
+        m_impl->RequestBuild(*e);
     }
 }
 
@@ -593,7 +780,7 @@ void PhysicsWorld::Add(Collider& collider) {
     if (std::find(e.colliders.begin(), e.colliders.end(), &collider) == e.colliders.end()) {
         e.colliders.push_back(&collider);
     }
-    m_impl->Build(e);
+    m_impl->RequestBuild(e);
 }
 
 void PhysicsWorld::Remove(Collider& collider) {
@@ -603,12 +790,12 @@ void PhysicsWorld::Remove(Collider& collider) {
     if (!e->body && e->colliders.empty()) {
         m_impl->Drop(*e);
     } else {
-        m_impl->Build(*e);
+        m_impl->RequestBuild(*e);
     }
 }
 
 void PhysicsWorld::Rebuild(GameObject& object) {
-    if (Entry* e = m_impl->Find(object)) m_impl->Build(*e);
+    if (Entry* e = m_impl->Find(object)) m_impl->RequestBuild(*e);
 }
 
 // --- the service -----------------------------------------------------------------------------------

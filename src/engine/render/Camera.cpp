@@ -32,9 +32,13 @@ void Camera::VisitFields(FieldVisitor& v) {
     v.Field("depth", depth);
 }
 
-void Camera::OnEnabled() { Registered().push_back(this); }
+void Camera::OnEnabled() {
+    Registered().push_back(this);
+}
 
-void Camera::OnDisabled() { std::erase(Registered(), this); }
+void Camera::OnDisabled() {
+    std::erase(Registered(), this);
+}
 
 Camera* Camera::Main() {
     for (Camera* c : Registered()) {
@@ -43,12 +47,18 @@ Camera* Camera::Main() {
     return nullptr;
 }
 
-std::vector<Camera*> Camera::All() {
-    std::vector<Camera*> out;
+const std::vector<Camera*>& Camera::All() {
+    // Kept from call to call, so that asking every frame allocates nothing once it has grown.
+    static std::vector<Camera*> out;
+    out.clear();
     for (Camera* c : Registered()) {
         if (c->IsActiveAndEnabled()) out.push_back(c);
     }
-    std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    // An insertion sort: stable (equal depths keep their order of enabling) and without a buffer.
+    for (std::size_t i = 1; i < out.size(); ++i) {
+        for (std::size_t j = i; j > 0 && out[j]->depth < out[j - 1]->depth; --j)
+            std::swap(out[j], out[j - 1]);
+    }
     return out;
 }
 
@@ -109,14 +119,17 @@ Ray Camera::RayThroughScreen(glm::vec2 screen) const {
     return {nearPoint, glm::normalize(farPoint - nearPoint)};
 }
 
-bool Camera::Sees(glm::vec3 world) const { return SeesSphere(world, 0.0f); }
+bool Camera::Sees(glm::vec3 world) const {
+    return SeesSphere(world, 0.0f);
+}
 
 bool Camera::SeesSphere(glm::vec3 center, float radius) const {
     glm::vec3 cam = glm::vec3(WorldToCamera() * glm::vec4(center, 1.0f));
     if (cam.z + radius < nearClip || cam.z - radius > farClip) return false;
     float aspect = Aspect();
     if (orthographic) {
-        return std::fabs(cam.x) <= orthographicSize * aspect + radius && std::fabs(cam.y) <= orthographicSize + radius;
+        return std::fabs(cam.x) <= orthographicSize * aspect + radius &&
+               std::fabs(cam.y) <= orthographicSize + radius;
     }
     // Distance from the side planes through the camera's origin, each with its unit normal.
     float tanY = std::tan(glm::radians(fieldOfView) * 0.5f);

@@ -35,8 +35,8 @@ public:
 
     /// The first active camera marked main, or nullptr.
     static Camera* Main();
-    /// Every active camera, in ascending depth.
-    static std::vector<Camera*> All();
+    /// Every active camera, in ascending depth; the list is rebuilt in place at the next call.
+    static const std::vector<Camera*>& All();
 
     /// The screen size in pixels this camera renders to (the runtime's screen).
     glm::vec2 ScreenSize() const;

@@ -23,10 +23,11 @@ namespace {
 constexpr float kLineSpacing = 1.2f;
 
 bool Bold(std::string_view font) {
-    std::string lower(font);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return std::tolower(c); });
-    return lower.find("bold") != std::string::npos;
+    constexpr std::string_view kBold = "bold";
+    const auto same = [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == static_cast<unsigned char>(b);
+    };
+    return std::search(font.begin(), font.end(), kBold.begin(), kBold.end(), same) != font.end();
 }
 
 void PaintImage(const UiImage& image, const UiRect& rect, OverlayPainter& painter) {
@@ -56,14 +57,11 @@ void PaintLabel(const Label& label, const UiRect& rect, const Outline* outline, 
     const int column = static_cast<int>(label.alignment) % 3;  // 0 left, 1 centre, 2 right
     const int row = static_cast<int>(label.alignment) / 3;     // 0 top, 1 middle, 2 bottom
 
-    std::vector<std::string_view> lines;
-    std::string_view rest = label.text;
-    for (std::size_t end; (end = rest.find('\n')) != std::string_view::npos; rest.remove_prefix(end + 1))
-        lines.push_back(rest.substr(0, end));
-    lines.push_back(rest);
+    const std::string_view all = label.text;
+    const auto lineCount = static_cast<std::size_t>(std::count(all.begin(), all.end(), '\n')) + 1;
 
     const float step = size * kLineSpacing;
-    const float block = step * static_cast<float>(lines.size());
+    const float block = step * static_cast<float>(lineCount);
     float top = bounds.max.y;  // top of the first line's box
     if (row == 1) top = (bounds.min.y + bounds.max.y + block) * 0.5f;
     if (row == 2) top = bounds.min.y + block;
@@ -74,9 +72,13 @@ void PaintLabel(const Label& label, const UiRect& rect, const Outline* outline, 
     const float x = column == 0   ? bounds.min.x
                     : column == 1 ? (bounds.min.x + bounds.max.x) * 0.5f
                                   : bounds.max.x;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].empty()) continue;
-        text.text = lines[i];
+    std::string_view rest = all;
+    for (std::size_t i = 0; i < lineCount; ++i) {
+        const std::size_t end = std::min(rest.find('\n'), rest.size());
+        const std::string_view line = rest.substr(0, end);
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+        if (line.empty()) continue;
+        text.text = line;
         const glm::vec2 at(x, top - step * (static_cast<float>(i) + 0.5f));
         if (outline && outline->IsActiveAndEnabled() && outline->color.w > 0.0f) {
             text.color = outline->color;
@@ -101,9 +103,12 @@ void CanvasPass::Paint(OverlayPainter& painter) {
     // The interface pass syncs in the render phase too, but it may come after the backend: sync here
     // so the picture never shows last frame's layout.
     ui->SyncLayout();
+    // An insertion sort: stable like the canvases' order of making, and it needs no buffer.
     m_order.assign(ui->Canvases().begin(), ui->Canvases().end());
-    std::stable_sort(m_order.begin(), m_order.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+    for (std::size_t i = 1; i < m_order.size(); ++i) {
+        for (std::size_t j = i; j > 0 && m_order[j]->sortOrder < m_order[j - 1]->sortOrder; --j)
+            std::swap(m_order[j], m_order[j - 1]);
+    }
     for (const Canvas* canvas : m_order) {
         if (canvas->IsActiveAndEnabled()) PaintObject(canvas->Owner(), painter);
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <numbers>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -22,6 +23,10 @@ namespace {
 // Birth times are sums of frame steps: a grid of 1/240 s puts every frame's births (at 60 or even
 // 120 frames a second) in one cell, far from the cell's edges, whatever the rounding of the sums.
 constexpr double kBirthCellsPerSecond = 240.0;
+// Room held from the start for ribbons and particles: a few trails and emitters at once.
+constexpr std::size_t kRibbonVerticesHeld = 1024;
+constexpr std::size_t kParticlesHeld = 1024;
+constexpr std::size_t kStrandPointsHeld = 256;
 
 std::uint64_t Fnv1a(std::string_view text) {
     std::uint64_t h = 1469598103934665603ull;
@@ -71,30 +76,46 @@ Geometry GeometryOf(ModelShape shape) {
 
 const Camera* ViewCamera() {
     if (const Camera* main = Camera::Main()) return main;
-    std::vector<Camera*> all = Camera::All();
+    const std::vector<Camera*>& all = Camera::All();
     return all.empty() ? nullptr : all.front();
 }
 
 }  // namespace
 
-std::size_t DrawList::BatchKeyHash::operator()(const BatchKey& key) const {
-    std::size_t h = std::hash<const void*>()(key.mesh);
-    h ^= std::hash<std::string_view>()(key.image) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
-    return h ^ static_cast<std::size_t>(key.geometry);
+namespace {
+
+std::size_t HashKey(Geometry geometry, const Mesh* mesh, std::string_view image) {
+    std::size_t h = std::hash<const void*>()(mesh);
+    h ^= std::hash<std::string_view>()(image) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    return Mix(h ^ static_cast<std::size_t>(geometry));
 }
+
+}  // namespace
 
 void DrawList::Clear() {
     m_hasView = false;
-    for (std::vector<DrawBatch>* list : {&m_opaque, &m_blended}) {
-        for (DrawBatch& batch : *list) {
-            batch.instances.clear();
-            batch.mesh.Reset();
-            m_spare.push_back(std::move(batch));
+    // Spares are taken from the back: put back last first, so that each batch of the next frame gets
+    // the list of the batch in its place now, whose capacity most likely fits.
+    for (std::vector<DrawBatch>* list : {&m_blended, &m_opaque}) {
+        for (auto it = list->rbegin(); it != list->rend(); ++it) {
+            it->instances = {};
+            it->mesh.reset();
+            m_spare.push_back(std::move(*it));
         }
         list->clear();
     }
-    m_opaqueIndex.clear();
+    // A new stamp empties the index without touching it; at wrap-around every slot is cleared once.
+    if (++m_stamp == 0) {
+        for (IndexSlot& slot : m_opaqueIndex)
+            slot.stamp = 0;
+        m_stamp = 1;
+    }
     m_blendedItems.clear();
+    m_opaqueItems.clear();
+    m_opaqueFill.clear();
+    m_opaqueNear.clear();
+    m_opaqueOrder.clear();
+    m_instances.clear();
     m_ribbons.clear();
     m_particles.clear();
 }
@@ -124,14 +145,34 @@ void DrawList::Gather(Runtime& runtime) {
         float tanY = std::tan(glm::radians(camera->fieldOfView) * 0.5f);
         m_view.tanHalfFov = {tanY * camera->Aspect(), tanY};
     }
+    const VisibilitySystem* visibility = runtime.FindService<VisibilitySystem>();
+    Reserve(visibility ? visibility->Renderers().size() : 0);
     GatherRenderers(runtime, *camera);
+    PlaceOpaque();
     MergeBlended();
     GatherTrails(runtime.GetWorld());
     GatherParticles(runtime.GetWorld());
 }
 
-DrawBatch& DrawList::NewBatch(std::vector<DrawBatch>& into, Geometry geometry, const MeshHolder* mesh,
-                              std::string_view image, bool lit) {
+void DrawList::Reserve(std::size_t renderers) {
+    // Each renderer is at most one instance and one batch; reserving what is already held is free.
+    m_opaqueItems.reserve(renderers);
+    m_blendedItems.reserve(renderers);
+    m_instances.reserve(renderers);
+    m_opaqueFill.reserve(renderers);
+    m_opaqueNear.reserve(renderers);
+    m_opaqueOrder.reserve(renderers);
+    m_opaque.reserve(renderers);
+    m_blended.reserve(renderers);
+    m_spare.reserve(renderers);
+    m_ribbons.reserve(kRibbonVerticesHeld);
+    m_particles.reserve(kParticlesHeld);
+    m_strandPoints.reserve(kStrandPointsHeld);
+    m_strandAlphas.reserve(kStrandPointsHeld);
+}
+
+DrawBatch& DrawList::NewBatch(std::vector<DrawBatch>& into, Geometry geometry,
+                              const std::shared_ptr<const Mesh>* mesh, std::string_view image, bool lit) {
     if (m_spare.empty()) {
         into.emplace_back();
     } else {
@@ -140,20 +181,91 @@ DrawBatch& DrawList::NewBatch(std::vector<DrawBatch>& into, Geometry geometry, c
     }
     DrawBatch& batch = into.back();
     batch.geometry = geometry;
-    batch.mesh.Reset(mesh);
+    if (mesh) {
+        batch.mesh = *mesh;
+    } else {
+        batch.mesh.reset();
+    }
     batch.image.assign(image);
     batch.lit = lit;
     batch.twoSided = geometry == Geometry::Quad;
     return batch;
 }
 
-void DrawList::AddOpaque(Geometry geometry, const MeshHolder* mesh, std::string_view image,
+DrawList::IndexSlot& DrawList::FindSlot(const BatchKey& key) {
+    const std::size_t mask = m_opaqueIndex.size() - 1;
+    for (std::size_t i = HashKey(key.geometry, key.mesh, key.image) & mask;; i = (i + 1) & mask) {
+        IndexSlot& slot = m_opaqueIndex[i];
+        if (slot.stamp != m_stamp || slot.key == key) return slot;
+    }
+}
+
+void DrawList::GrowIndex() {
+    std::vector<IndexSlot> old = std::move(m_opaqueIndex);
+    m_opaqueIndex.assign(std::max<std::size_t>(64, old.size() * 2), IndexSlot{});
+    for (const IndexSlot& slot : old) {
+        if (slot.stamp == m_stamp) FindSlot(slot.key) = slot;
+    }
+}
+
+void DrawList::AddOpaque(Geometry geometry, const std::shared_ptr<const Mesh>* mesh, std::string_view image,
                          const DrawInstance& instance) {
+    if ((m_opaque.size() + 1) * 2 > m_opaqueIndex.size()) GrowIndex();
     // The key's image views the material's or sprite's own string: no hook runs during the gathering,
     // so it outlives the index, which is emptied at the next one.
-    auto [it, added] = m_opaqueIndex.try_emplace(BatchKey{geometry, mesh, image}, m_opaque.size());
-    if (added) NewBatch(m_opaque, geometry, mesh, image, true);
-    m_opaque[it->second].instances.push_back(instance);
+    const BatchKey key{geometry, mesh ? mesh->get() : nullptr, image};
+    IndexSlot& slot = FindSlot(key);
+    if (slot.stamp != m_stamp) {
+        slot = {key, static_cast<std::uint32_t>(m_opaque.size()), m_stamp};
+        NewBatch(m_opaque, geometry, mesh, image, true);
+        m_opaqueFill.push_back(0);
+        m_opaqueNear.push_back(std::numeric_limits<float>::max());
+    }
+    const float depth = glm::dot(glm::vec3(instance.model[3]) - m_view.position, m_view.forward);
+    ++m_opaqueFill[slot.batch];
+    m_opaqueNear[slot.batch] = std::min(m_opaqueNear[slot.batch], depth);
+    m_opaqueItems.push_back({slot.batch, depth, static_cast<std::uint32_t>(m_opaqueItems.size()), instance});
+}
+
+void DrawList::PlaceOpaque() {
+    // The batches nearest first (ties in the order first met), then renumbered in that order.
+    const auto batches = static_cast<std::uint32_t>(m_opaque.size());
+    for (std::uint32_t b = 0; b < batches; ++b)
+        m_opaqueOrder.push_back(b);
+    std::sort(m_opaqueOrder.begin(), m_opaqueOrder.end(), [this](std::uint32_t a, std::uint32_t b) {
+        return m_opaqueNear[a] != m_opaqueNear[b] ? m_opaqueNear[a] < m_opaqueNear[b] : a < b;
+    });
+    // m_opaqueNear now serves as each old batch's new place.
+    for (std::uint32_t k = 0; k < batches; ++k)
+        m_opaqueNear[m_opaqueOrder[k]] = static_cast<float>(k);
+    for (OpaqueItem& item : m_opaqueItems)
+        item.batch = static_cast<std::uint32_t>(m_opaqueNear[item.batch]);
+    // The batches themselves into their new places (m_opaqueOrder now: each old batch's new place),
+    // swapping each into place in turn; the counts go along.
+    for (std::uint32_t b = 0; b < batches; ++b)
+        m_opaqueOrder[b] = static_cast<std::uint32_t>(m_opaqueNear[b]);
+    for (std::uint32_t i = 0; i < batches; ++i) {
+        while (m_opaqueOrder[i] != i) {
+            const std::uint32_t j = m_opaqueOrder[i];
+            std::swap(m_opaque[i], m_opaque[j]);
+            std::swap(m_opaqueFill[i], m_opaqueFill[j]);
+            std::swap(m_opaqueOrder[i], m_opaqueOrder[j]);
+        }
+    }
+    // Near to far within each batch; equal depths keep the order they were gathered in.
+    std::sort(m_opaqueItems.begin(), m_opaqueItems.end(), [](const OpaqueItem& a, const OpaqueItem& b) {
+        if (a.batch != b.batch) return a.batch < b.batch;
+        return a.depth != b.depth ? a.depth < b.depth : a.order < b.order;
+    });
+    m_instances.resize(m_opaqueItems.size());
+    std::uint32_t start = 0;
+    for (std::uint32_t b = 0; b < batches; ++b) {
+        const std::uint32_t count = m_opaqueFill[b];
+        m_opaque[b].instances = {m_instances.data() + start, count};
+        start += count;
+    }
+    for (std::size_t i = 0; i < m_opaqueItems.size(); ++i)
+        m_instances[i] = m_opaqueItems[i].instance;
 }
 
 void DrawList::GatherRenderers(Runtime& runtime, const Camera& camera) {
@@ -173,13 +285,14 @@ void DrawList::GatherRenderers(Runtime& runtime, const Camera& camera) {
         if (instance.color.w <= 0.0f) continue;
         const Transform& t = renderer->GetTransform();
         Geometry geometry = Geometry::Quad;
-        const MeshHolder* mesh = nullptr;
+        const std::shared_ptr<const Mesh>* mesh = nullptr;
         bool lit = true;
         if (const auto* model = dynamic_cast<const ModelRenderer*>(renderer)) {
             geometry = GeometryOf(model->Shape());
             if (geometry == Geometry::Mesh) {
-                mesh = model->FindMesh();
-                if (!mesh || mesh->GetMesh().indices.empty()) continue;
+                const MeshHolder* holder = model->FindMesh();
+                if (!holder || holder->GetMesh().indices.empty()) continue;
+                mesh = &holder->SharedMesh();
             }
             instance.model = t.LocalToWorld();
         } else if (const auto* sprite = dynamic_cast<const SpriteQuadRenderer*>(renderer)) {
@@ -202,29 +315,38 @@ void DrawList::GatherRenderers(Runtime& runtime, const Camera& camera) {
             continue;
         }
         const float depth = glm::dot(glm::vec3(instance.model[3]) - m_view.position, m_view.forward);
-        m_blendedItems.push_back({depth, geometry, mesh, image, lit, instance});
+        m_blendedItems.push_back({depth, m_blendedItems.size(), geometry, mesh, image, lit, instance});
     }
 }
 
 void DrawList::MergeBlended() {
-    // Stable, so things at one depth keep the order they were made in and a frame draws the same way
-    // every run.
-    std::stable_sort(m_blendedItems.begin(), m_blendedItems.end(),
-                     [](const BlendedItem& a, const BlendedItem& b) { return a.depth > b.depth; });
+    // Equal depths keep the order they were gathered in, so a frame draws the same way every run (a
+    // stable sort, without the buffer a stable sort asks for).
+    std::sort(m_blendedItems.begin(), m_blendedItems.end(), [](const BlendedItem& a, const BlendedItem& b) {
+        return a.depth != b.depth ? a.depth > b.depth : a.order < b.order;
+    });
+    const std::size_t opaque = m_instances.size();
+    m_instances.resize(opaque + m_blendedItems.size());
     DrawBatch* last = nullptr;
+    std::size_t at = opaque;
+    std::size_t start = opaque;
     for (const BlendedItem& item : m_blendedItems) {
-        if (!last || last->geometry != item.geometry || last->mesh.Get() != item.mesh ||
+        const Mesh* mesh = item.mesh ? item.mesh->get() : nullptr;
+        if (!last || last->geometry != item.geometry || last->mesh.get() != mesh ||
             last->image != item.image || last->lit != item.lit) {
+            if (last) last->instances = {m_instances.data() + start, at - start};
             last = &NewBatch(m_blended, item.geometry, item.mesh, item.image, item.lit);
+            start = at;
         }
-        last->instances.push_back(item.instance);
+        m_instances[at++] = item.instance;
     }
+    if (last) last->instances = {m_instances.data() + start, at - start};
 }
 
 void DrawList::GatherTrails(const World& world) {
     const double now = world.GetTime().time;
-    std::vector<glm::vec3> points;
-    std::vector<float> alphas;
+    std::vector<glm::vec3>& points = m_strandPoints;
+    std::vector<float>& alphas = m_strandAlphas;
     for (const Trail* trail : Trail::Live()) {
         if (&trail->GetWorld() != &world || !trail->IsActiveAndEnabled() || trail->time <= 0.0f) continue;
         const std::vector<Trail::Point>& all = trail->Points();

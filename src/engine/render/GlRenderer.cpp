@@ -125,8 +125,7 @@ void SetFog(const GlProgram& p, const DrawView& view, const RenderSettings& sett
 
 struct GlRenderer::State {
     struct CachedMesh {
-        Ref<const MeshHolder> holder;
-        std::uint64_t revision = 0;
+        std::shared_ptr<const Mesh> data;  // held, so its address names no other mesh meanwhile
         GpuMesh gpu;
         std::uint64_t lastUsed = 0;
         bool valid = false;
@@ -136,7 +135,7 @@ struct GlRenderer::State {
     ~State() {
         for (GpuMesh& mesh : primitives)
             mesh.Release();
-        for (auto& [holder, cached] : meshes)
+        for (auto& [data, cached] : meshes)
             cached.gpu.Release();
         particleMesh.Release();
         for (GLuint buffer : {instanceBuffer, ribbonBuffer, particleBuffer}) {
@@ -151,12 +150,13 @@ struct GlRenderer::State {
     GlImages images;
     GlOverlay overlay;
     GlProgram scene;
+    GlProgram solid;  // the scene's program for opaque, untextured batches
     GlProgram sky;
     GlProgram ribbon;
     GlProgram particle;
     std::array<GpuMesh, static_cast<std::size_t>(Geometry::Mesh)> primitives;  // by Geometry
     GpuMesh particleMesh;  // the sprite quad, read as corners, with particle instances
-    std::unordered_map<const MeshHolder*, CachedMesh> meshes;
+    std::unordered_map<const Mesh*, CachedMesh> meshes;
     GLuint emptyVao = 0;
     GLuint instanceBuffer = 0;
     std::size_t instanceBytes = 0;
@@ -172,12 +172,14 @@ struct GlRenderer::State {
     bool errorTold = false;
 
     bool Init(std::string* error);
-    const GpuMesh* MeshFor(const MeshHolder& holder);
+    const GpuMesh* MeshFor(const std::shared_ptr<const Mesh>& data);
     void SweepMeshes();
 };
 
 bool GlRenderer::State::Init(std::string* error) {
     if (!scene.Build("scene", {kSceneVertexShader}, {kFogShaderPiece, kSceneFragmentShader}, error) ||
+        !solid.Build("solid", {kSceneVertexShader}, {kSolidPiece, kFogShaderPiece, kSceneFragmentShader},
+                     error) ||
         !sky.Build("sky", {kSkyVertexShader}, {kSkyFragmentShader}, error) ||
         !ribbon.Build("trail", {kRibbonVertexShader}, {kFogShaderPiece, kRibbonFragmentShader}, error) ||
         !particle.Build("particle", {kParticleVertexShader}, {kFogShaderPiece, kParticleFragmentShader},
@@ -228,26 +230,20 @@ bool GlRenderer::State::Init(std::string* error) {
     return true;
 }
 
-const GpuMesh* GlRenderer::State::MeshFor(const MeshHolder& holder) {
-    auto it = meshes.find(&holder);
-    if (it != meshes.end() && it->second.holder.Get() == &holder &&
-        it->second.revision == holder.Revision()) {
-        it->second.lastUsed = frame;
-        return it->second.valid ? &it->second.gpu : nullptr;
-    }
-    if (it == meshes.end()) it = meshes.emplace(&holder, CachedMesh{}).first;
+const GpuMesh* GlRenderer::State::MeshFor(const std::shared_ptr<const Mesh>& data) {
+    // Mesh data never changes once shared (a holder given a new mesh holds new data), so its address
+    // is its identity.
+    auto [it, added] = meshes.try_emplace(data.get());
     CachedMesh& cached = it->second;
-    cached.gpu.Release();
-    cached.holder.Reset(&holder);
-    cached.revision = holder.Revision();
     cached.lastUsed = frame;
-    const Mesh& mesh = holder.GetMesh();
-    cached.valid = mesh.IsValid() && !mesh.indices.empty();
+    if (!added) return cached.valid ? &cached.gpu : nullptr;
+    cached.data = data;
+    cached.valid = data->IsValid() && !data->indices.empty();
     if (cached.valid) {
-        cached.gpu = Upload(mesh);
+        cached.gpu = Upload(*data);
     } else {
-        Log::Warning("mesh of \"" + holder.Owner().Name() +
-                     "\" not drawn: its lists disagree in length or an index names no vertex");
+        Log::Warning("a mesh of " + std::to_string(data->VertexCount()) +
+                     " vertices not drawn: its lists disagree in length or an index names no vertex");
     }
     return cached.valid ? &cached.gpu : nullptr;
 }
@@ -256,7 +252,8 @@ void GlRenderer::State::SweepMeshes() {
     if (frame % kMeshSweepEvery != 0) return;
     for (auto it = meshes.begin(); it != meshes.end();) {
         CachedMesh& cached = it->second;
-        if (cached.holder.Get() == it->first && frame - cached.lastUsed < kMeshKeepFrames) {
+        // Dropped when only this cache still holds it, or when it was not drawn for a while.
+        if (cached.data.use_count() > 1 && frame - cached.lastUsed < kMeshKeepFrames) {
             ++it;
             continue;
         }
@@ -387,17 +384,18 @@ void GlRenderer::DrawScene(const DrawList& list) {
     }
     Stream(s.instanceBuffer, s.instanceBytes, s.staging.data(), s.staging.size() * sizeof(DrawInstance));
 
-    s.scene.Use();
-    SetMat4(s.scene, "uViewProjection", view.viewProjection);
-    SetFog(s.scene, view, settings);
     const glm::vec3 light = glm::length(settings.lightDirection) > 0.0f
                                 ? glm::normalize(settings.lightDirection)
                                 : glm::vec3(0.0f, -1.0f, 0.0f);
-    SetVec3(s.scene, "uLightDirection", light);
-    SetVec3(s.scene, "uLightColor", settings.lightColor);
-    SetVec3(s.scene, "uAmbient", settings.ambient);
-    glUniform1i(s.scene.Uniform("uImage"), 0);
-    const GLint litAt = s.scene.Uniform("uLit");
+    for (const GlProgram* program : {&s.solid, &s.scene}) {
+        program->Use();
+        SetMat4(*program, "uViewProjection", view.viewProjection);
+        SetFog(*program, view, settings);
+        SetVec3(*program, "uLightDirection", light);
+        SetVec3(*program, "uLightColor", settings.lightColor);
+        SetVec3(*program, "uAmbient", settings.ambient);
+        glUniform1i(program->Uniform("uImage"), 0);
+    }
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -408,13 +406,13 @@ void GlRenderer::DrawScene(const DrawList& list) {
     glCullFace(GL_BACK);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 
-    const GLint texturedAt = s.scene.Uniform("uTextured");
     std::size_t index = 0;
+    const GlProgram* inUse = nullptr;
     for (const std::vector<DrawBatch>* batches : {&list.Opaque(), &list.Blended()}) {
         const bool blended = batches == &list.Blended();
         if (blended) {
             DrawSky(list);
-            s.scene.Use();
+            inUse = nullptr;
             glEnable(GL_DEPTH_TEST);
             glEnable(GL_BLEND);
             glDepthMask(GL_FALSE);
@@ -423,17 +421,24 @@ void GlRenderer::DrawScene(const DrawList& list) {
             const std::size_t first = s.firsts[index++];
             const GpuMesh* mesh = nullptr;
             if (batch.geometry == Geometry::Mesh) {
-                if (const MeshHolder* holder = batch.mesh.Get()) mesh = s.MeshFor(*holder);
+                if (batch.mesh) mesh = s.MeshFor(batch.mesh);
             } else {
                 mesh = &s.primitives[static_cast<std::size_t>(batch.geometry)];
             }
             if (!mesh || batch.instances.empty()) continue;
+            const GLuint image = s.images.Get(batch.image);
+            const bool textured = image != s.images.White();
+            // An opaque batch's colours have full alpha: without a texture it can never discard.
+            const GlProgram* program = !blended && !textured ? &s.solid : &s.scene;
+            if (program != inUse) {
+                program->Use();
+                inUse = program;
+            }
             glBindVertexArray(mesh->vao);
             PointInstances(s.instanceBuffer, first);
-            const GLuint image = s.images.Get(batch.image);
             glBindTexture(GL_TEXTURE_2D, image);
-            glUniform1i(texturedAt, image != s.images.White() ? 1 : 0);
-            glUniform1i(litAt, batch.lit ? 1 : 0);
+            glUniform1i(program->Uniform("uTextured"), textured ? 1 : 0);
+            glUniform1i(program->Uniform("uLit"), batch.lit ? 1 : 0);
             if (batch.twoSided) {
                 glDisable(GL_CULL_FACE);
             } else {

@@ -2,17 +2,21 @@
 //
 // A material loaded by resource path is shared: one object per path per runtime, so changing it
 // changes every renderer that shows it. A renderer asked for its own material (Renderer::OwnMaterial)
-// makes a private copy; that copy stays apart from the shared one.
+// makes a private copy; that copy stays apart from the shared one. Own copies live in blocks the
+// library keeps (MaterialLibrary::CopyOf): a renderer that shows materials set from code reserves its
+// blocks then, at load, so copying in play (the fever's colours) allocates nothing.
 //
 // Data asset format (the material's name is the last part of its resource path):
 //   { "kind": "Material", "color": [r, g, b] or [r, g, b, a], "texture": "Sprites/rope" }
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -59,17 +63,51 @@ private:
     Ref<Object> m_copiedFor;  // the renderer whose own copy this is, while it lives
 };
 
-/// The shared materials of one runtime, by resource path. Made by Runtime::Service.
+/// Fixed-size blocks for materials' own copies, kept on a free list: a block given back is taken again,
+/// and the store only grows, by whole chunks, when more blocks are reserved or taken than it holds.
+class MaterialCopyPool {
+public:
+    /// Bytes of one block: a material and the shared pointer's count beside it.
+    static constexpr std::size_t kBlockSize = (sizeof(Material) + 64 + alignof(std::max_align_t) - 1) /
+                                              alignof(std::max_align_t) * alignof(std::max_align_t);
+
+    /// Counts n more blocks as spoken for (negative n gives them up), growing the store to hold them all.
+    void Reserve(std::ptrdiff_t n);
+    /// A free block of kBlockSize bytes; grows the store when none is free.
+    void* Take();
+    /// Puts a block from Take back on the free list.
+    void Give(void* block);
+    /// Blocks held, free or in use.
+    std::size_t Capacity() const { return m_capacity; }
+
+private:
+    void Grow(std::size_t blocks);
+
+    std::vector<std::unique_ptr<std::byte[]>> m_chunks;
+    std::vector<void*> m_free;
+    std::size_t m_capacity = 0;
+    std::size_t m_reserved = 0;
+};
+
+/// The shared materials of one runtime, by resource path, and the blocks of own copies. Made by
+/// Runtime::Service.
 class MaterialLibrary final : public RuntimeService {
 public:
-    explicit MaterialLibrary(Runtime& runtime) : m_content(runtime.GetContent()) {}
+    explicit MaterialLibrary(Runtime& runtime);
 
     /// The material at the path, loaded once; a failed load is remembered as none.
     std::shared_ptr<Material> Get(std::string_view resourcePath);
+    /// A copy of the material like Material::Copy, in a block of the pool (a reserved one, if any).
+    std::shared_ptr<Material> CopyOf(const Material& material);
+    /// Reserves (n > 0) or gives up (n < 0) blocks for own copies.
+    void ReserveCopies(std::ptrdiff_t n) { m_copies->Reserve(n); }
+    /// The blocks of own copies; copies hold it too, so it outlives every copy.
+    const MaterialCopyPool& Copies() const { return *m_copies; }
 
 private:
     Content& m_content;
     std::unordered_map<std::string, std::shared_ptr<Material>> m_loaded;
+    std::shared_ptr<MaterialCopyPool> m_copies;
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -26,15 +27,21 @@ struct Mesh {
     /// vertex. The renderer skips a mesh that is not valid.
     bool IsValid() const;
     void Clear();
+    bool operator==(const Mesh&) const = default;
 };
 
 /// Holds an object's mesh. Content may give the lists (positions and normals as [x, y, z], uvs as a
-/// flat list u0, v0, u1, v1, ..., indices as whole numbers); generators set it in code.
+/// flat list u0, v0, u1, v1, ..., indices as whole numbers); generators set it in code. Meshes read
+/// from content are shared: every holder whose lists are the same (every copy of a template) holds
+/// one Mesh, so the renderer uploads it once and draws all its copies together.
 class MeshHolder final : public Component {
 public:
     MeshHolder() = default;
 
-    const Mesh& GetMesh() const { return m_mesh; }
+    const Mesh& GetMesh() const { return *m_mesh; }
+    /// The mesh data, shared with every holder of the same content mesh; never null.
+    const std::shared_ptr<const Mesh>& SharedMesh() const { return m_mesh; }
+    /// Gives this holder a mesh of its own.
     void SetMesh(Mesh mesh);
     /// Grows by one with every change of the mesh, so a renderer knows when to upload it again.
     std::uint64_t Revision() const { return m_revision; }
@@ -42,7 +49,7 @@ public:
     void VisitFields(FieldVisitor& v) override;
 
 private:
-    Mesh m_mesh;
+    std::shared_ptr<const Mesh> m_mesh = std::make_shared<const Mesh>();
     std::uint64_t m_revision = 0;
 };
 

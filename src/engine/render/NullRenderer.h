@@ -36,9 +36,13 @@ protected:
 private:
     class Recorder;
 
+    /// A fresh entry at the end of the painted list, reusing a spare one's storage.
+    Painted& NextPainted(Painted::Kind kind);
+
     Runtime& m_runtime;
     bool m_record;
     std::vector<Painted> m_painted;
+    std::vector<Painted> m_spare;  // entries of earlier frames, kept for the storage of their text
 };
 
 }  // namespace engine

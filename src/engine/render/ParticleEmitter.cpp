@@ -52,6 +52,20 @@ void ParticleEmitter::VisitFields(FieldVisitor& v) {
     v.Field("color", color);
     v.Field("size", size);
     v.Field("speed", speed);
+    HoldRoom();
+}
+
+void ParticleEmitter::OnCreated() {
+    HoldRoom();
+}
+
+void ParticleEmitter::HoldRoom() {
+    // A burst and what the rate lets out over a lifetime, with a step's particles to spare.
+    const double perSecond = std::max(0.0, static_cast<double>(rate));
+    const double alive = std::max(0, burst) +
+                         std::ceil(perSecond * std::max(0.0, static_cast<double>(lifetime))) +
+                         std::ceil(perSecond * kFixedStep) + 1.0;
+    m_ages.reserve(static_cast<std::size_t>(std::min(alive, static_cast<double>(std::max(0, maxParticles)))));
 }
 
 void ParticleEmitter::OnEnabled() {

@@ -7,7 +7,8 @@
 // particle dies. Stop ends emission at once (the particles there live out their lifetime unless
 // cleared) and the emitter is no longer playing. No more than maxParticles live at a time. Stepped in
 // the every-frame hook; with playOnStart the emitter plays each time it is enabled, and disabling it
-// stops it and clears its particles.
+// stops it and clears its particles. An emitter holds room, from its creation (or its content), for the
+// particles its burst and rate keep alive at once (up to maxParticles).
 //
 // Content fields: "playOnStart" (true), "loop" (true), "duration" (seconds, 5), "rate" (per second,
 // 10), "burst" (0), "lifetime" (seconds, 5), "maxParticles" (1000), "color" (rgba, white), "size"
@@ -60,11 +61,15 @@ public:
     void VisitFields(FieldVisitor& v) override;
 
 protected:
+    void OnCreated() override;
     void OnEnabled() override;
     void OnDisabled() override;
     void OnUpdate() override;
 
 private:
+    /// Reserves the room the header comment promises.
+    void HoldRoom();
+
     std::vector<float> m_ages;  // seconds each live particle has lived
     float m_playTime = 0.0f;
     float m_owed = 0.0f;  // fractional particles carried to the next step

@@ -13,15 +13,46 @@
 
 namespace engine {
 
+namespace {
+
+constexpr std::ptrdiff_t kOwnCopiesPerRenderer = 2;
+
+// The material library of the component's own runtime, if it is the current one; made on demand
+// unless `existing` (a renderer going away makes nothing).
+MaterialLibrary* LibraryFor(const Component& component, bool existing = false) {
+    if (!Runtime::HasCurrent()) return nullptr;
+    Runtime& runtime = Runtime::Current();
+    if (&runtime.GetWorld() != &component.GetWorld()) return nullptr;
+    return existing ? runtime.FindService<MaterialLibrary>() : &runtime.Service<MaterialLibrary>();
+}
+
+}  // namespace
+
 void Renderer::SetSharedMaterial(std::shared_ptr<Material> material) {
-    m_materialPath = material ? material->ResourcePath() : std::string();
+    // Assigned in place: switching between materials (fever and back) reuses the string's storage.
+    if (material) {
+        m_materialPath.assign(material->ResourcePath());
+    } else {
+        m_materialPath.clear();
+    }
     m_material = std::move(material);
+    m_materialFromCode = true;
+    ReserveCopies();
+}
+
+void Renderer::ReserveCopies() {
+    if (m_copiesReserved || !m_materialFromCode || !m_createdHere) return;
+    if (MaterialLibrary* library = LibraryFor(*this)) {
+        library->ReserveCopies(kOwnCopiesPerRenderer);
+        m_copiesReserved = true;
+    }
 }
 
 std::shared_ptr<Material> Renderer::OwnMaterial() {
     if (!m_material) return nullptr;
     if (m_material->m_copiedFor == this) return m_material;
-    std::shared_ptr<Material> copy = m_material->Copy();
+    MaterialLibrary* library = LibraryFor(*this);
+    std::shared_ptr<Material> copy = library ? library->CopyOf(*m_material) : m_material->Copy();
     copy->m_copiedFor.Reset(this);
     m_material = copy;
     m_materialPath.clear();
@@ -69,10 +100,16 @@ void Renderer::OnCreated() {
     m_createdHere = true;
     if (!m_enabledByContent) SetEnabled(false);
     if (VisibilitySystem* system = VisibilitySystem::For(*this)) system->Add(*this);
+    ReserveCopies();
 }
 
 void Renderer::OnDestroyed() {
     if (m_system) m_system->Remove(*this);
+    if (m_copiesReserved) {
+        if (MaterialLibrary* library = LibraryFor(*this, true))
+            library->ReserveCopies(-kOwnCopiesPerRenderer);
+        m_copiesReserved = false;
+    }
 }
 
 namespace {

@@ -5,7 +5,9 @@
 // Materials: SetSharedMaterial shows a material shared with whoever else shows it. OwnMaterial gives
 // this renderer a private copy of what it shows, made on the first request and returned on later ones
 // for as long as the renderer keeps showing it; showing another material (SetSharedMaterial) leaves
-// the copy to whoever still holds it, and the next request copies afresh.
+// the copy to whoever still holds it, and the next request copies afresh. A renderer whose material is
+// set from code reserves blocks for two own copies (the look it keeps and the one it shows), so code
+// that switches looks in play and copies them allocates nothing (see MaterialLibrary).
 //
 // Bounds: a sphere in the object's space. With a bounds radius set (> 0) it is centred on the object's
 // origin; otherwise each kind of renderer derives it (a model from its mesh, a sprite quad from its
@@ -77,6 +79,9 @@ protected:
 private:
     friend class VisibilitySystem;
 
+    /// Reserves this renderer's own-copy blocks once it is created and its material is set from code.
+    void ReserveCopies();
+
     std::shared_ptr<Material> m_material;
     std::string m_materialPath;  // where m_material came from, for content and copies
     glm::vec4 m_color{1.0f};
@@ -84,6 +89,8 @@ private:
     bool m_createdHere = false;      // OnCreated has run: the component's enabled flag is in use
     bool m_enabledByContent = true;  // the "enabled" field, applied when the component is created
     bool m_visible = false;
+    bool m_materialFromCode = false;       // SetSharedMaterial was called: own copies are likely
+    bool m_copiesReserved = false;         // this renderer's blocks are counted in the library's pool
     VisibilitySystem* m_system = nullptr;  // the pass that tests this renderer, while registered
     std::size_t m_slot = 0;                // place in that pass's list
 };

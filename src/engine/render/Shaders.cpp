@@ -47,6 +47,8 @@ void main() {
 }
 )";
 
+const char* const kSolidPiece = "#define SOLID\n";
+
 const char* const kSceneFragmentShader = R"(
 in vec3 vWorld;
 in vec3 vNormal;
@@ -60,10 +62,16 @@ uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 out vec4 oColor;
 void main() {
+#ifdef SOLID
+    // Opaque plain colour: nothing to sample and nothing to discard, so the rasteriser can test depth
+    // before it shades and skip the hidden pixels.
+    vec4 base = vColor;
+#else
     // Most things are plain colour: sampling the white pixel for them costs a software rasteriser
     // dearly.
     vec4 base = uTextured != 0 ? vColor * texture(uImage, vUv) : vColor;
     if (base.a < 0.004) discard;
+#endif
     vec3 color = base.rgb;
     if (uLit != 0) {
         vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);

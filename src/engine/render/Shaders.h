@@ -20,6 +20,8 @@ extern const char* const kFogShaderPiece;
 /// Models and sprites: instanced, lit by one directional light and ambient light, fogged.
 extern const char* const kSceneVertexShader;
 extern const char* const kSceneFragmentShader;
+/// Put before the scene's fragment pieces: the program for opaque, untextured batches.
+extern const char* const kSolidPiece;
 /// The sky: a gradient from the horizon up, at the far plane, from kSkyVertexCount vertices and no
 /// buffers.
 inline constexpr int kSkyVertexCount = 4 * 96 * 6;

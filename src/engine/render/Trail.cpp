@@ -1,6 +1,7 @@
 #include "engine/render/Trail.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/content/Fields.h"
 #include "engine/core/Transform.h"
@@ -42,6 +43,17 @@ void Trail::VisitFields(FieldVisitor& v) {
     v.Field("width", width);
     v.Field("color", color);
     v.Field("minVertexDistance", minVertexDistance);
+    HoldRoom();
+}
+
+void Trail::OnCreated() {
+    HoldRoom();
+}
+
+void Trail::HoldRoom() {
+    // At most one point a step lives for `time` seconds, and the newest one more.
+    const double steps = std::ceil(std::max(0.0, static_cast<double>(time)) / kFixedStep);
+    m_points.reserve(static_cast<std::size_t>(steps) + 2);
 }
 
 void Trail::OnLateUpdate() {

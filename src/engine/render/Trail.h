@@ -5,7 +5,9 @@
 // followers and tweens have moved the object) whenever the object has moved at least minVertexDistance
 // from the newest point; points older than `time` drop off whether emitting or not. Switching emitting
 // back on starts a new strand, not joined to what is left of the old one. Disabling the component
-// hides the trail and forgets its points; enabling it starts afresh.
+// hides the trail and forgets its points; enabling it starts afresh. A trail holds room, from its
+// creation (or its content), for a point every fixed step of its `time`, so a trail that keeps to the steps
+// allocates nothing while it runs.
 //
 // Content fields: "emitting" (true), "time" (seconds, 0.5), "width" (world units, 0.1), "color"
 // (rgba, white), "minVertexDistance" (world units, 0.1).
@@ -48,11 +50,15 @@ public:
     void VisitFields(FieldVisitor& v) override;
 
 protected:
+    void OnCreated() override;
     void OnLateUpdate() override;
     void OnEnabled() override;
     void OnDisabled() override;
 
 private:
+    /// Reserves the room the header comment promises.
+    void HoldRoom();
+
     std::vector<Point> m_points;
     bool m_emitting = true;
     bool m_newStrand = true;

@@ -13,16 +13,23 @@
 //   frame. Renderers made during the pass are first tested next frame.
 // - A destroyed renderer leaves without a hook.
 //
-// Cost: levels hold tens of thousands of renderers, so the pass walks a flat list and takes each
-// camera's view volume once; a frame allocates nothing here beyond the camera list it asks for.
+// Cost: levels hold tens of thousands of renderers, and most rest. A renderer with a bounds radius
+// whose transform has not moved sits in a grid along the level; a pass tests only what lies in grid
+// cells that touch some camera's view, what was seen at the last pass, and what moves (renderers whose
+// transform moved lately, or whose bounds come from their shape). Everything else is out of every view
+// and was unseen at the last pass, so testing it would change nothing. A renderer that rests for a
+// while after moving goes back into the grid. Once grown, a pass allocates nothing here.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include <glm/glm.hpp>
 
 #include "engine/Runtime.h"
+#include "engine/core/SpatialGrid.h"
+#include "engine/core/TransformWatcher.h"
 #include "engine/core/World.h"
 
 namespace engine {
@@ -36,6 +43,11 @@ struct ViewVolume {
     explicit ViewVolume(const Camera& camera);
     bool Touches(glm::vec3 center, float radius) const;
 
+    /// Sets the world box around the volume as Touches sees it for spheres of radius up to reach.
+    void Bound(float reach);
+    glm::vec3 boxLo{0.0f};  ///< see Bound
+    glm::vec3 boxHi{0.0f};
+
     glm::mat4 worldToCamera{1.0f};
     float nearClip = 0.0f;
     float farClip = 0.0f;
@@ -48,7 +60,7 @@ struct ViewVolume {
     float normalY = 0.0f;
 };
 
-class VisibilitySystem final : public RuntimeService, public System {
+class VisibilitySystem final : public RuntimeService, public System, public TransformWatcher {
 public:
     /// Registers for Phase::Visibility of the runtime's world. Made by Runtime::Service.
     explicit VisibilitySystem(Runtime& runtime);
@@ -61,6 +73,10 @@ public:
     static VisibilitySystem* For(const Component& component);
 
     void RunPhase(Phase phase) override;
+    /// When on, every pass tests every renderer instead of what the grid names: the plain walk the
+    /// grid must agree with, for checks.
+    void SetExhaustive(bool on) { m_exhaustive = on; }
+    void TransformMoved(const Transform& transform, std::uint32_t tag) override;
 
     /// Renderers taking part (created and not destroyed), whatever their state.
     std::size_t RendererCount() const { return m_count; }
@@ -80,10 +96,38 @@ private:
     std::size_t m_count = 0;
     bool m_holes = false;
 
+    // What the pass knows of each renderer, by a stable id (Renderer::m_slot is its place in the list).
+    struct Record {
+        Renderer* renderer = nullptr;  // none: free, or left since the last pass
+        std::uint32_t cell = 0;
+        std::uint32_t mark = 0;        // the pass that last listed it
+        std::uint64_t movedFrame = 0;  // the frame it was last heard to move
+        bool inGrid = false;
+        bool moving = false;   // in m_moving
+        bool watched = false;  // its transform tells this pass of moves
+    };
+    std::vector<Record> m_records;
+    std::vector<std::uint32_t> m_idOfSlot;  // record id of m_renderers[slot]
+    std::vector<std::uint32_t> m_free;
+    std::vector<std::uint32_t> m_left;   // ids freed at the next pass, once no list names them
+    std::vector<std::uint32_t> m_fresh;  // added since the last pass
+    std::vector<std::uint32_t> m_moved;  // heard to move since the last pass
+    std::vector<std::uint32_t> m_moving;
+    std::vector<std::uint32_t> m_seen;  // seen at the last pass
+    std::vector<std::uint32_t> m_list;  // this pass's renderers to test
+    SpatialGrid m_grid;
+    std::uint32_t m_pass = 0;
+    bool m_exhaustive = false;
+
     void Add(Renderer& renderer);
     void Remove(Renderer& renderer);
     void CloseHoles();
     bool Seen(const Renderer& renderer) const;
+    void Gather();
+    void List(std::uint32_t id);
+    void Place(std::uint32_t id);
+    void StartMoving(std::uint32_t id);
+    bool CanRest(const Renderer& renderer) const;
 };
 
 }  // namespace engine

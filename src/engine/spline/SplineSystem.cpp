@@ -43,14 +43,17 @@ void SplineSystem::Remove(PathModule& module) {
 
 void SplineSystem::RunPhase(Phase phase) {
     if (phase != Phase::Followers) return;
-    // Rebuilds make objects and callbacks may enable or disable members: walk copies.
-    std::vector<Ref<PathModule>> modules = m_modules;
+    // Rebuilds make objects and callbacks may enable or disable members: walk copies (kept, so a
+    // frame allocates nothing).
+    std::vector<Ref<PathModule>>& modules = m_modulesWalked;
+    modules.assign(m_modules.begin(), m_modules.end());
     for (const Ref<PathModule>& ref : modules) {
         PathModule* module = ref.Get();
         if (module && module->IsActiveAndEnabled() && module->IsStale()) module->Rebuild();
     }
     const float dt = m_world.GetTime().deltaTime;
-    std::vector<Ref<PathFollower>> followers = m_followers;
+    std::vector<Ref<PathFollower>>& followers = m_followersWalked;
+    followers.assign(m_followers.begin(), m_followers.end());
     for (const Ref<PathFollower>& ref : followers) {
         PathFollower* follower = ref.Get();
         if (follower && follower->IsActiveAndEnabled()) follower->Step(dt);

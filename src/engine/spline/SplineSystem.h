@@ -41,6 +41,8 @@ private:
     World& m_world;
     std::vector<Ref<PathFollower>> m_followers;
     std::vector<Ref<PathModule>> m_modules;
+    std::vector<Ref<PathFollower>> m_followersWalked;  // the frame's copies, kept for their storage
+    std::vector<Ref<PathModule>> m_modulesWalked;
 };
 
 }  // namespace engine

@@ -218,6 +218,7 @@ std::unique_ptr<Store> Store::OpenFile(const fs::path& dbFile, int busyTimeoutMs
         store->CloseDatabase();
         store->m_entries.clear();
         store->m_fromFile.clear();
+        store->m_pending.clear();
         store->m_saving = Saving::Off;
         Warn("save file " + dbFile.string() + " could not be opened (" + e.what() +
              "); this run's changes are not saved");
@@ -281,6 +282,7 @@ void Store::Settle(const Problem& problem, bool mayMoveAside) {
     CloseDatabase();
     m_entries.clear();
     m_fromFile.clear();
+    m_pending.clear();
     m_saving = Saving::Off;
     Warn(file + " cannot be read (" + problem.reason +
          "); starting from defaults, this run's changes are not saved");
@@ -403,6 +405,7 @@ Problem Store::LoadEntries() {
     }
     m_entries.clear();
     m_fromFile.clear();
+    m_pending.clear();
     return Problem::Of(m_db);
 }
 
@@ -413,6 +416,7 @@ void Store::MoveAsideAndStartFresh(const std::string& reason) {
     CloseDatabase();
     m_entries.clear();
     m_fromFile.clear();
+    m_pending.clear();
     m_loaded = false;
     m_saving = Saving::Off;
     const std::string what = "save file " + m_path.string() + " is not readable (" + reason + ")";
@@ -483,12 +487,13 @@ template <class T>
 void Store::Set(std::string_view key, T&& value) noexcept {
     auto it = m_entries.find(key);
     if (it == m_entries.end()) {
-        m_entries.emplace(std::string(key), std::forward<T>(value));
+        it = m_entries.emplace(std::string(key), std::forward<T>(value)).first;
     } else {
         it->second = std::forward<T>(value);
     }
     if (auto loaded = m_fromFile.find(key); loaded != m_fromFile.end()) m_fromFile.erase(loaded);
-    if (m_pending.find(key) == m_pending.end()) m_pending.emplace(key);
+    const std::string* stored = &it->first;
+    if (std::find(m_pending.begin(), m_pending.end(), stored) == m_pending.end()) m_pending.push_back(stored);
 }
 
 void Store::SetInt(std::string_view key, std::int32_t value) noexcept {
@@ -562,7 +567,8 @@ Problem Store::WritePending() {
     }
     // IMMEDIATE takes the write lock up front, so a busy file fails here and not halfway through.
     Problem problem = Exec(m_db, "BEGIN IMMEDIATE");
-    for (auto key = m_pending.begin(); !problem && key != m_pending.end(); ++key) {
+    for (auto pending = m_pending.begin(); !problem && pending != m_pending.end(); ++pending) {
+        const std::string* key = *pending;
         const Value& value = m_entries.find(*key)->second;  // entries are never removed
         sqlite3_bind_text(m_upsert, 1, key->data(), static_cast<int>(key->size()), SQLITE_STATIC);
         sqlite3_bind_text(m_upsert, 2, kTypeNames[value.index()], -1, SQLITE_STATIC);

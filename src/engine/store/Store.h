@@ -29,6 +29,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -125,7 +126,10 @@ private:
     sqlite3* m_db = nullptr;                                  // null unless Writing (or inside an open)
     sqlite3_stmt* m_upsert = nullptr;                         // INSERT OR REPLACE of one entry
     std::map<std::string, Value, std::less<>> m_entries;      // committed and pending values alike
-    std::set<std::string, std::less<>> m_pending;             // keys written since the last good flush
+    // Keys written since the last good flush, each once: the map's own keys, which stay put (entries
+    // are only ever dropped all at once, with this list). A scan beats a second index on a list this
+    // short, and a key written before allocates nothing.
+    std::vector<const std::string*> m_pending;
     std::set<std::string, std::less<>> m_fromFile;            // keys still holding the value read at open
     mutable std::set<std::string, std::less<>> m_kindWarned;  // keys already named for a wrong kind
     bool m_loaded = false;                                    // the file's entries are all in m_entries

@@ -98,12 +98,16 @@ TweenManager::Slot& TweenManager::At(std::uint32_t index) const {
 }
 
 std::uint32_t TweenManager::Make(Kind kind, const Object* target, float seconds, TweenDef&& def) {
+    // A path takes a slot that held a path before, whose lists keep their storage; other kinds take
+    // those only when no other slot is free.
+    std::vector<std::uint32_t>* from = &m_free;
+    if ((kind == Kind::Path && !m_freeWithPath.empty()) || m_free.empty()) from = &m_freeWithPath;
     std::uint32_t index;
-    if (!m_free.empty()) {
-        index = m_free.back();
-        m_free.pop_back();
+    if (!from->empty()) {
+        index = from->back();
+        from->pop_back();
     } else {
-        if (m_slotCount % kChunkSize == 0) m_chunks.push_back(std::make_unique<Slot[]>(kChunkSize));
+        if (m_slotCount % kChunkSize == 0) AddChunk();
         index = m_slotCount++;
     }
     Slot& s = At(index);
@@ -126,6 +130,18 @@ std::uint32_t TweenManager::Make(Kind kind, const Object* target, float seconds,
     s.onComplete = std::move(def.onComplete);
     m_added.push_back(index);
     return index;
+}
+
+void TweenManager::AddChunk() {
+    m_chunks.push_back(std::make_unique<Slot[]>(kChunkSize));
+    // Room for every slot in the lists, so that making and ending tweens allocates nothing until the
+    // next chunk.
+    const std::size_t slots = m_chunks.size() * kChunkSize;
+    m_free.reserve(slots);
+    m_freeWithPath.reserve(slots);
+    m_added.reserve(slots);
+    for (std::vector<std::uint32_t>& list : m_running)
+        list.reserve(slots);
 }
 
 TweenHandle TweenManager::HandleOf(std::uint32_t index) {
@@ -165,7 +181,7 @@ void TweenManager::Release(std::uint32_t index) {
     s.setInt = nullptr;
     s.onUpdate = nullptr;
     s.onComplete = nullptr;
-    m_free.push_back(index);
+    (s.path.capacity() > 0 ? m_freeWithPath : m_free).push_back(index);
 }
 
 // --- making tweens --------------------------------------------------------------------------------

@@ -100,13 +100,15 @@ private:
     std::shared_ptr<const bool> m_life = std::make_shared<const bool>(true);
     std::vector<std::unique_ptr<Slot[]>> m_chunks;
     std::uint32_t m_slotCount = 0;
-    std::vector<std::uint32_t> m_free;
-    std::vector<std::uint32_t> m_running[2];  // by time base, in the order made
-    std::vector<std::uint32_t> m_added;       // made since the last phase began
+    std::vector<std::uint32_t> m_free;          // free slots
+    std::vector<std::uint32_t> m_freeWithPath;  // free slots whose path lists hold storage
+    std::vector<std::uint32_t> m_running[2];    // by time base, in the order made
+    std::vector<std::uint32_t> m_added;         // made since the last phase began
     bool m_stepping = false;
     bool m_anyEnded = false;  // some listed slot ended since the lists were last swept
 
     Slot& At(std::uint32_t index) const;
+    void AddChunk();
     std::uint32_t Make(Kind kind, const Object* target, float seconds, TweenDef&& def);
     TweenHandle HandleOf(std::uint32_t index);
     bool IsAlive(const Slot& slot) const;

@@ -126,7 +126,14 @@ void DataHelp::RemoveAction(const ED_Void& listener) {
 
 void DataHelp::Notify() {
     // A snapshot: a listener may add or remove listeners (a view closing on a change).
-    const std::vector<ED_Void> listeners = list;
-    for (const ED_Void& listener : listeners)
+    if (m_snapshots.size() <= m_notifying) m_snapshots.emplace_back();
+    // By index: a nested write may add a snapshot and move the others.
+    const std::size_t depth = m_notifying++;
+    m_snapshots[depth].assign(list.begin(), list.end());
+    for (std::size_t i = 0; i < m_snapshots[depth].size(); ++i) {
+        const ED_Void listener = m_snapshots[depth][i];
         listener();
+    }
+    m_snapshots[depth].clear();
+    --m_notifying;
 }

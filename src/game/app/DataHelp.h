@@ -76,4 +76,9 @@ public:
 
 private:
     void Notify();
+
+    // The listener lists being notified, one per write under way (a listener may write again); kept
+    // with their storage, so a write allocates nothing once its listeners have been seen.
+    std::vector<std::vector<ED_Void>> m_snapshots;
+    std::size_t m_notifying = 0;
 };

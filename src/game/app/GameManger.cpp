@@ -5,6 +5,7 @@
 #include "engine/Runtime.h"
 #include "engine/core/Log.h"
 #include "game/analytics/GameAnalyticsHelper.h"
+#include "game/app/RunStats.h"
 #include "game/app/UserData.h"
 #include "game/ui/LevelUI.h"
 #include "game/ui/MoneyEffect.h"
@@ -61,6 +62,7 @@ void GameManger::LoadLevel() {
         return;
     }
 
+    RunStats::LevelLoaded();
     auto& trace = runtime.GetTrace();
     if (trace.On()) trace.Event("level_load", {{"level", LevelId}, {"map", levelTmp->map}});
 }

@@ -2,6 +2,7 @@
 
 #include "engine/Runtime.h"
 #include "engine/tween/TweenManager.h"
+#include "game/app/RunStats.h"
 #include "game/ride/EffectManager.h"
 #include "game/ui/MoneyEffect.h"
 
@@ -26,6 +27,7 @@ void Diamond::OnTriggerEntered(engine::GameObject& /*other*/) {
     engine::TweenManager::Current().Kill(engine::TweenId(GetTransform()));
     IsTrigger = true;
     Owner().SetActive(false);
+    RunStats::DiamondPicked();
     auto& trace = engine::Runtime::Current().GetTrace();
     if (trace.On()) trace.Event("diamond_picked");
     MoneyEffect::AddCoin(GetTransform(), 1);

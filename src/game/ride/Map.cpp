@@ -36,6 +36,7 @@ void Map::OnCreated() {
     Inst = this;
     leftPipeList = CollectRow(leftPipe);
     rightPipeList = CollectRow(rightPipe);
+    m_walk.reserve(leftPipeList.size() + rightPipeList.size());
 }
 
 void Map::OnFirstFrame() {
@@ -102,16 +103,21 @@ Map::PipePlace Map::FindPipe(const engine::Spline* spline, bool fallbackRight) {
 
 template <typename Fn>
 void Map::EachPipe(Fn fn) {
-    const Map* map = Live();
+    Map* map = Live();
     if (!map) return;
-    // Copies: a pipe's fever call must not be able to change the rows under the walk.
-    const std::vector<engine::Ref<Pipe>> right = map->rightPipeList;
-    const std::vector<engine::Ref<Pipe>> left = map->leftPipeList;
-    for (const auto& pipe : right) {
+    std::vector<engine::Ref<Pipe>> nested;
+    std::vector<engine::Ref<Pipe>>& walk = map->m_walking ? nested : map->m_walk;
+    walk.assign(map->rightPipeList.begin(), map->rightPipeList.end());
+    walk.insert(walk.end(), map->leftPipeList.begin(), map->leftPipeList.end());
+    const bool outer = !map->m_walking;
+    map->m_walking = true;
+    for (const auto& pipe : walk) {
         if (pipe) fn(*pipe);
     }
-    for (const auto& pipe : left) {
-        if (pipe) fn(*pipe);
+    if (outer) {
+        // Destroying the map waits for the end of the frame: it is still here.
+        map->m_walking = false;
+        walk.clear();
     }
 }
 

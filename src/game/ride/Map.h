@@ -62,4 +62,9 @@ private:
     /// Calls fn on every live pipe of the right row, then of the left row.
     template <typename Fn>
     static void EachPipe(Fn fn);
+
+    // The rows as a walk found them: a pipe's call must not be able to change them under the walk.
+    // Kept with its storage; a walk started inside a walk copies for itself.
+    std::vector<engine::Ref<Pipe>> m_walk;
+    bool m_walking = false;
 };

@@ -11,6 +11,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/Mesh.h"
 #include "engine/tween/TweenManager.h"
+#include "game/app/RunStats.h"
 #include "game/ride/CameraManager.h"
 #include "game/ride/Map.h"
 #include "game/ui/LevelUI.h"
@@ -236,12 +237,12 @@ void Peaple::Launch(engine::Spline& spline, glm::vec3 landing, float dis, float 
         follower->SetSpeed(0.0f);
     }
     engine::Transform& node = GetTransform();
-    const std::vector<glm::vec3> points = Api::CreatBezierCurveFromTwoPointBySelfUp(
-        node.Position(), landing, node.Up() * height, kFlightSegments);
+    Api::CreatBezierCurveFromTwoPointBySelfUp(node.Position(), landing, node.Up() * height, kFlightSegments,
+                                              m_flightPoints);
     engine::TweenDef def;
     def.ease = engine::Ease::Linear;
     def.onComplete = [this, dis] { Land(dis); };
-    engine::TweenManager::Current().MovePath(Owner(), points, time, std::move(def));
+    engine::TweenManager::Current().MovePath(Owner(), m_flightPoints, time, std::move(def));
 }
 
 void Peaple::Land(float dis) {
@@ -314,9 +315,10 @@ void Peaple::PeopleDead() {
 void Peaple::EndRide(const char* cause) {
     IsDead = true;
     DelayDoSomeThing::ShowGameResult(false, kResultDelay, {});
+    engine::PathFollower* follower = Follower();
+    const Map::PipePlace place = Map::FindPipe(follower ? follower->GetSpline() : nullptr, IsRight);
+    RunStats::RideEnded(cause, place);
     if (engine::Trace& trace = GetTrace(); trace.On()) {
-        engine::PathFollower* follower = Follower();
-        Map::PipePlace place = Map::FindPipe(follower ? follower->GetSpline() : nullptr, IsRight);
         trace.Event("death",
                     {{"cause", cause}, {"row", place.right ? "right" : "left"}, {"pipe", place.index}});
     }

@@ -3,6 +3,8 @@
 // when it runs off its pipe or a hazard hits it. The ride's other parts reach it through `peaple`.
 #pragma once
 
+#include <vector>
+
 #include "engine/anim/Animator.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -101,6 +103,7 @@ private:
 
     /// In the air on a tap jump or a spring launch, where a tap does nothing.
     bool InFlight() const { return state == State::jump || state == State::fly; }
+    std::vector<glm::vec3> m_flightPoints;  // the arc of the last flight, its storage kept for the next
 
     /// The common flight of a jump or launch: follower parked on `spline`, node carried through the
     /// arc in `time` s, then riding on from `dis` unless the ride ended meanwhile.

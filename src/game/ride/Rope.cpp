@@ -6,6 +6,7 @@
 #include "engine/content/Fields.h"
 #include "engine/render/Color.h"
 #include "game/ride/Peaple.h"
+#include "game/ride/RopeCuller.h"
 #include "game/ui/LevelUI.h"
 #include "game/util/DelayDoSomeThing.h"
 
@@ -37,13 +38,17 @@ void Rope::OnCreated() {
     rigi = Owner().GetComponent<engine::Body>();
 }
 
-void Rope::OnUpdate() {
-    if (IsUse) return;
-    Peaple* runner = LiveRunner();
-    if (!runner) return;
-    bool draw = runner->GetDistance(Owner()) < kDrawDistance;
-    if (leftSMR) leftSMR->SetEnabled(draw);
-    if (rightSMR) rightSMR->SetEnabled(draw);
+void Rope::OnFirstFrame() {
+    if (RopeCuller* culler = RopeCuller::For(*this)) culler->Add(*this);
+}
+
+void Rope::OnEnabled() {
+    // Back on after its first frame: its distance is looked at again in the next pass.
+    if (m_culler) m_culler->Touch(*this);
+}
+
+void Rope::OnDestroyed() {
+    if (m_culler) m_culler->Remove(*this);
 }
 
 void Rope::OnTriggerEntered(engine::GameObject& /*other*/) {
@@ -52,6 +57,8 @@ void Rope::OnTriggerEntered(engine::GameObject& /*other*/) {
     Peaple* runner = LiveRunner();
     if (!runner) return;
     IsUse = true;
+    // A used rope takes no more distance updates.
+    if (m_culler) m_culler->Remove(*this);
 
     bool isRight = runner->IsFever || runner->color == color;
     auto& trace = engine::Runtime::Current().GetTrace();

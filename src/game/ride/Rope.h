@@ -1,9 +1,11 @@
 // A scoring gate across a pipe: two halves in a colour. The first thing through judges the pass
 // against the runner (right when the colours match or the runner is in fever), the halves swing open
 // and the rope is flung away by physics, then switched off. The pipe colours it after each rebuild of
-// its ropes and drives its fever hues; far from the runner its halves are not drawn.
+// its ropes and drives its fever hues; far from the runner its halves are not drawn (RopeCuller does
+// that for every rope at once).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "engine/anim/Animator.h"
@@ -58,10 +60,18 @@ public:
 
 protected:
     void OnCreated() override;
-    void OnUpdate() override;
+    /// From its first frame on the rope is culled by its distance to the runner.
+    void OnFirstFrame() override;
+    void OnEnabled() override;
+    void OnDestroyed() override;
     void OnTriggerEntered(engine::GameObject& other) override;
 
 private:
+    friend class RopeCuller;
+
+    class RopeCuller* m_culler = nullptr;  // the culler that has this rope, while it has it
+    std::uint32_t m_cullId = ~std::uint32_t{0};
+
     /// Shows the fever colour of hue h on both halves' own materials.
     void ShowHue(float hue);
 };

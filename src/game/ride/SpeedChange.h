@@ -2,8 +2,6 @@
 // seconds and shows the camera's wind meanwhile.
 #pragma once
 
-#include <functional>
-
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 
@@ -22,7 +20,10 @@ public:
     /// later, runs atEnd and takes exactly that amount off the same runner again. When that runner is
     /// gone by then (its ride is over and the map rebuilt), nothing runs: the end must not touch the
     /// next ride. Shared by the zones and the tubes; returns the amount added.
-    static float Boost(Peaple& runner, float share, float time, std::function<void()> atEnd = {});
+    static float Boost(Peaple& runner, float share, float time, void (*atEnd)() = nullptr);
+
+    /// Forgets the boosts still to be taken off (a fresh engine) and holds room for the next ones.
+    static void ResetStatics();
 
     void VisitFields(engine::FieldVisitor& visitor) override;
 

@@ -3,6 +3,7 @@
 #include "engine/Runtime.h"
 #include "game/analytics/GameAnalyticsHelper.h"
 #include "game/app/GameManger.h"
+#include "game/app/RunStats.h"
 #include "game/app/UserData.h"
 #include "game/sound/Common.h"
 #include "game/ui/LevelUI.h"
@@ -27,6 +28,7 @@ GameResult* GameResult::Create(bool _iswin) {
     GameResult& screen = copy->AddComponent<GameResult>();
     screen.iswin = _iswin;
     Inst = &screen;
+    RunStats::ResultScreen();
     engine::Trace& trace = runtime.GetTrace();
     if (trace.On()) trace.Event("result_screen", {{"win", _iswin}});
     return Inst.Get();

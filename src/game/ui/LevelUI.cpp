@@ -8,6 +8,7 @@
 #include "engine/ui/UiVisual.h"
 #include "game/app/ED_Void.h"
 #include "game/app/GameManger.h"
+#include "game/app/RunStats.h"
 #include "game/app/UserData.h"
 #include "game/ride/CameraManager.h"
 #include "game/ride/Map.h"
@@ -116,6 +117,7 @@ void LevelUI::UpdateDiamond() {
 // ===== Combo ======================================================================================
 
 void LevelUI::SetCombo() {
+    RunStats::Pass(true);
     if (!Inst.IsLive()) return;
     Inst->comboNumber += 1;
     Inst->ShowCombo();
@@ -164,6 +166,7 @@ void LevelUI::UpdateCombo(engine::Label* combo) {
 }
 
 void LevelUI::ClearCombo() {
+    RunStats::Pass(false);
     if (!Inst.IsLive()) return;
     LevelUI& hud = *Inst;
     hud.comboNumber = 0;
@@ -215,6 +218,7 @@ void LevelUI::DoFever() {
         runner->SetAddSpeed(m_feverAddSpeed);
     }
     Map::Fever();
+    RunStats::FeverStarted();
     if (engine::Trace& trace = GetTrace(); trace.On()) trace.Event("fever_start");
 
     // Real time, so a slowed or paused game still drains in feverTime seconds. The HUD owns the drain:

@@ -44,7 +44,8 @@ public:
     /// at once. Nothing without a HUD.
     static void Close();
 
-    // The ride's reports. Each does nothing without a live HUD, except StopFever.
+    // The ride's reports. Each does nothing without a live HUD, except StopFever (and the run's
+    // count of passes, which SetCombo and ClearCombo keep in RunStats either way).
     /// A right pass: the combo grows by one and shows on the label of its range.
     static void SetCombo();
     /// A right pass: the gauge grows by one; the pass after a full gauge starts fever.

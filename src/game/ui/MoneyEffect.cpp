@@ -13,6 +13,8 @@
 namespace {
 
 constexpr const char* kTemplate = "UI/MoneyEffect";
+// Flying diamonds made at set-up: more than the levels' rows of diamonds keep in the air at once.
+constexpr int kPreparedFlights = 8;
 
 }  // namespace
 
@@ -50,6 +52,8 @@ void MoneyEffect::SetUp() {
     if (!camera) camera = engine::Canvas::CameraFor(Owner());
     ui.Reset(camera);
     coinCache.SetTemp(ccdiamond());
+    coinCache.Prepare(kPreparedFlights);
+    m_flights.reserve(kPreparedFlights);
     if (Inst.Get() == this) InitTarget();
 }
 
@@ -89,14 +93,23 @@ void MoneyEffect::Fly(const engine::Transform& start, std::int32_t value) {
     shrink.ease = engine::Ease::QuarticOut;
     tweens.Scale(*coin, FlysScale, flyTime, std::move(shrink));
 
+    std::uint32_t slot = 0;
+    while (slot < m_flights.size() && m_flights[slot].flying)
+        ++slot;
+    if (slot == m_flights.size()) m_flights.emplace_back();
+    m_flights[slot] = {engine::Ref<engine::GameObject>(coin), value, true};
     engine::TweenDef move;
     move.ease = engine::Ease::QuarticOut;
-    engine::Ref<engine::GameObject> flying(coin);
-    move.onComplete = [this, value, flying] {
-        Land(value);
-        coinCache.Recycle(flying.Get());
-    };
+    move.onComplete = [this, slot] { Arrive(slot); };
     tweens.Move(*coin, target->Position(), flyTime, std::move(move));
+}
+
+void MoneyEffect::Arrive(std::uint32_t slot) {
+    Flight& flight = m_flights[slot];
+    flight.flying = false;
+    Land(flight.value);
+    coinCache.Recycle(flight.coin.Get());
+    flight.coin.Reset();
 }
 
 void MoneyEffect::Land(std::int32_t value) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -75,6 +76,16 @@ private:
     ViewChild m_diamondIcon{"diamondIcon"};
     ViewChild m_target{"target"};
 
+    /// A flight under way: its diamond and what it adds on landing.
+    struct Flight {
+        engine::Ref<engine::GameObject> coin;
+        std::int32_t value = 0;
+        bool flying = false;
+    };
+    // Flights by slot, the slots reused: a landing callback names its slot, which keeps the callback
+    // small enough to be stored without allocating.
+    std::vector<Flight> m_flights;
+
     bool m_setUp = false;
     /// The first-frame set-up; also run by a pickup that comes before the first frame, so that no
     /// diamond is lost to the order of creation.
@@ -83,4 +94,6 @@ private:
     void Fly(const engine::Transform& start, std::int32_t value);
     /// The landing: value added to the saved count.
     static void Land(std::int32_t value);
+    /// The landing of the flight in slot: its value added, its diamond back in the pool.
+    void Arrive(std::uint32_t slot);
 };

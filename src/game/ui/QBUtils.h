@@ -56,7 +56,9 @@ public:
 class ViewChild {
 public:
     /// The child named name below the view's root; an empty name stands for the root itself.
-    explicit ViewChild(std::string name) : m_name(std::move(name)) {}
+    /// Holds room for the component kinds a view asks of one child, so a part first asked for in play
+    /// allocates nothing.
+    explicit ViewChild(std::string name) : m_name(std::move(name)) { m_parts.reserve(kPartsHeld); }
 
     const std::string& Name() const { return m_name; }
 
@@ -82,6 +84,8 @@ public:
     }
 
 private:
+    static constexpr std::size_t kPartsHeld = 4;  // the most kinds any view's accessors ask of a child
+
     std::string m_name;
     engine::Ref<engine::GameObject> m_object;
     std::vector<std::pair<std::type_index, engine::Ref<engine::Component>>> m_parts;

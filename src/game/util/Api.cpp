@@ -52,14 +52,13 @@ float VectorAngle(glm::vec3 a, glm::vec3 b) {
 // Samples a curve at t = i / nultiple for i below nultiple and closes it with endPoint itself, so
 // the last point is exact however the sampling rounds.
 template <typename PointAt>
-std::vector<glm::vec3> SampleCurve(int nultiple, glm::vec3 endPoint, PointAt pointAt) {
-    std::vector<glm::vec3> points;
+void SampleCurve(int nultiple, glm::vec3 endPoint, PointAt pointAt, std::vector<glm::vec3>& points) {
+    points.clear();
     if (nultiple > 0) points.reserve(static_cast<std::size_t>(nultiple) + 1);
     for (int i = 0; i < nultiple; ++i) {
         points.push_back(pointAt(static_cast<float>(i) / static_cast<float>(nultiple)));
     }
     points.push_back(endPoint);
-    return points;
 }
 
 struct Crossing {
@@ -97,24 +96,39 @@ Api::Plane::Plane(glm::vec3 p1, glm::vec3 p2, glm::vec3 p3)
 
 std::vector<glm::vec3> Api::CreatTwoBezierCurve(glm::vec3 startPoint, glm::vec3 endPoint,
                                                 glm::vec3 middlePoint, int nultiple) {
-    return SampleCurve(nultiple, endPoint, [&](float t) {
-        const glm::vec3 p1 = DirectedStep(startPoint, middlePoint, t);
-        const glm::vec3 p2 = DirectedStep(middlePoint, endPoint, t);
-        return DirectedStep(p1, p2, t);
-    });
+    std::vector<glm::vec3> points;
+    CreatTwoBezierCurve(startPoint, endPoint, middlePoint, nultiple, points);
+    return points;
+}
+
+void Api::CreatTwoBezierCurve(glm::vec3 startPoint, glm::vec3 endPoint, glm::vec3 middlePoint, int nultiple,
+                              std::vector<glm::vec3>& into) {
+    SampleCurve(
+        nultiple, endPoint,
+        [&](float t) {
+            const glm::vec3 p1 = DirectedStep(startPoint, middlePoint, t);
+            const glm::vec3 p2 = DirectedStep(middlePoint, endPoint, t);
+            return DirectedStep(p1, p2, t);
+        },
+        into);
 }
 
 std::vector<glm::vec3> Api::CreatThreeBezierCurve(glm::vec3 startPoint, glm::vec3 endPoint,
                                                   glm::vec3 middlePoint1, glm::vec3 middlePoint2,
                                                   int nultiple) {
-    return SampleCurve(nultiple, endPoint, [&](float t) {
-        const glm::vec3 q1 = DirectedStep(startPoint, middlePoint1, t);
-        const glm::vec3 q2 = DirectedStep(middlePoint1, middlePoint2, t);
-        const glm::vec3 q3 = DirectedStep(middlePoint2, endPoint, t);
-        const glm::vec3 r1 = DirectedStep(q1, q2, t);
-        const glm::vec3 r2 = DirectedStep(q2, q3, t);
-        return DirectedStep(r1, r2, t);
-    });
+    std::vector<glm::vec3> points;
+    SampleCurve(
+        nultiple, endPoint,
+        [&](float t) {
+            const glm::vec3 q1 = DirectedStep(startPoint, middlePoint1, t);
+            const glm::vec3 q2 = DirectedStep(middlePoint1, middlePoint2, t);
+            const glm::vec3 q3 = DirectedStep(middlePoint2, endPoint, t);
+            const glm::vec3 r1 = DirectedStep(q1, q2, t);
+            const glm::vec3 r2 = DirectedStep(q2, q3, t);
+            return DirectedStep(r1, r2, t);
+        },
+        points);
+    return points;
 }
 
 std::vector<glm::vec3> Api::CreatBezierCurveFromTwoPoint(glm::vec3 startPoint, glm::vec3 endPoint, float offY,
@@ -128,10 +142,17 @@ std::vector<glm::vec3> Api::CreatBezierCurveFromTwoPoint(glm::vec3 startPoint, g
 
 std::vector<glm::vec3> Api::CreatBezierCurveFromTwoPointBySelfUp(glm::vec3 startPoint, glm::vec3 endPoint,
                                                                  glm::vec3 Up, int nultiple) {
+    std::vector<glm::vec3> points;
+    CreatBezierCurveFromTwoPointBySelfUp(startPoint, endPoint, Up, nultiple, points);
+    return points;
+}
+
+void Api::CreatBezierCurveFromTwoPointBySelfUp(glm::vec3 startPoint, glm::vec3 endPoint, glm::vec3 Up,
+                                               int nultiple, std::vector<glm::vec3>& into) {
     const glm::vec3 d = UnitDirection(endPoint - startPoint);
     const float length = glm::distance(startPoint, endPoint);
     const glm::vec3 control = Up + (startPoint + d * length * 0.5f);
-    return CreatTwoBezierCurve(startPoint, endPoint, control, nultiple);
+    CreatTwoBezierCurve(startPoint, endPoint, control, nultiple, into);
 }
 
 std::vector<glm::vec3> Api::GetArc(float startRadian, float endRadian, glm::vec3 center, float radius,

@@ -72,6 +72,9 @@ public:
     // Quadratic curve from startPoint to endPoint with one control point.
     static std::vector<glm::vec3> CreatTwoBezierCurve(glm::vec3 startPoint, glm::vec3 endPoint,
                                                       glm::vec3 middlePoint, int nultiple);
+    // The same points written over `into`, whose storage is reused.
+    static void CreatTwoBezierCurve(glm::vec3 startPoint, glm::vec3 endPoint, glm::vec3 middlePoint,
+                                    int nultiple, std::vector<glm::vec3>& into);
     // Cubic curve from startPoint to endPoint with two control points.
     static std::vector<glm::vec3> CreatThreeBezierCurve(glm::vec3 startPoint, glm::vec3 endPoint,
                                                         glm::vec3 middlePoint1, glm::vec3 middlePoint2,
@@ -85,6 +88,9 @@ public:
     static std::vector<glm::vec3> CreatBezierCurveFromTwoPointBySelfUp(glm::vec3 startPoint,
                                                                        glm::vec3 endPoint, glm::vec3 Up,
                                                                        int nultiple);
+    // The same points written over `into`, whose storage is reused (a launch in play allocates none).
+    static void CreatBezierCurveFromTwoPointBySelfUp(glm::vec3 startPoint, glm::vec3 endPoint, glm::vec3 Up,
+                                                     int nultiple, std::vector<glm::vec3>& into);
 
     // Points of a horizontal arc (height 0; center.y is not read) from startRadian to endRadian, in
     // that order: a point every max(|Theta|, 0.001) radians from the smaller angle, then one at the

@@ -20,6 +20,7 @@ ObjectCache::~ObjectCache() {
     };
     std::for_each(list.begin(), list.end(), unhook);
     std::for_each(cacheList.begin(), cacheList.end(), unhook);
+    std::for_each(m_prepared.begin(), m_prepared.end(), unhook);
 }
 
 void ObjectCache::SetTemp(engine::GameObject* go) {
@@ -40,20 +41,40 @@ engine::GameObject* ObjectCache::Create(bool SelfActive) {
         cacheList.pop_front();
         if (next.IsLive()) go = next.Get();
     }
-    if (!go) {
-        // Copies must start inactive so that their pool is known before their first showing; the
-        // template is kept inactive for that.
-        tmpl->SetActive(false);
-        engine::Runtime& runtime = engine::Runtime::Current();
-        go = runtime.GetContent().Clone(runtime.GetWorld(), *tmpl, tmpl->Parent());
-        if (SelfRecycle) {
-            if (auto* recycle = go->GetComponent<ObjectRecycle>()) recycle->SetCache(this);
-        }
+    while (!go && !m_prepared.empty()) {
+        engine::Ref<engine::GameObject> next = m_prepared.back();
+        m_prepared.pop_back();
+        if (next.IsLive() && !next->IsDestroying()) go = next.Get();
     }
+    if (!go) go = Copy(*tmpl);
     // Listed before it is shown: a hook that returns it at once must find it handed out.
     list.emplace_back(go);
     if (SelfActive) go->SetActive(true);
     return go;
+}
+
+engine::GameObject* ObjectCache::Copy(engine::GameObject& tmpl) {
+    // Copies must start inactive so that their pool is known before their first showing; the
+    // template is kept inactive for that.
+    tmpl.SetActive(false);
+    engine::Runtime& runtime = engine::Runtime::Current();
+    engine::GameObject* go = runtime.GetContent().Clone(runtime.GetWorld(), tmpl, tmpl.Parent());
+    if (SelfRecycle) {
+        if (auto* recycle = go->GetComponent<ObjectRecycle>()) recycle->SetCache(this);
+    }
+    return go;
+}
+
+void ObjectCache::Prepare(int count) {
+    engine::GameObject* tmpl = temp.IsLive() ? temp.Get() : nullptr;
+    if (!tmpl || count <= 0) return;
+    std::erase_if(m_prepared, [](const engine::Ref<engine::GameObject>& r) { return !r.IsLive(); });
+    // Room for them all to be handed out and to wait again without the lists growing.
+    const auto n = static_cast<std::size_t>(count);
+    list.reserve(list.size() + n);
+    m_prepared.reserve(n);
+    while (m_prepared.size() < n)
+        m_prepared.emplace_back(Copy(*tmpl));
 }
 
 void ObjectCache::Recycle(engine::GameObject* go) {
@@ -80,6 +101,7 @@ void ObjectCache::RecycleAll() {
 void ObjectCache::Clear() {
     std::vector<engine::Ref<engine::GameObject>> handed = std::exchange(list, {});
     std::deque<engine::Ref<engine::GameObject>> waiting = std::exchange(cacheList, {});
+    std::vector<engine::Ref<engine::GameObject>> prepared = std::exchange(m_prepared, {});
     temp.Reset();
     SelfRecycle = false;
     engine::World& world = engine::Runtime::Current().GetWorld();
@@ -87,6 +109,9 @@ void ObjectCache::Clear() {
         if (engine::GameObject* go = ref.Get()) world.Destroy(*go);
     }
     for (const auto& ref : waiting) {
+        if (engine::GameObject* go = ref.Get()) world.Destroy(*go);
+    }
+    for (const auto& ref : prepared) {
         if (engine::GameObject* go = ref.Get()) world.Destroy(*go);
     }
 }

@@ -7,6 +7,10 @@
 // child of the template's parent, and waits only once. Nothing else should destroy pool objects while
 // the pool is in use; one destroyed all the same is dropped from the pool instead of being handed out.
 //
+// Prepare makes copies ahead of need (at load): Create hands one out instead of copying the template
+// when no object waits, so a pool prepared for the most objects it shows at once copies nothing in
+// play. Prepared copies are neither handed out nor waiting until then.
+//
 // The pool is a plain object owned by the component that uses it. It can be neither copied nor moved:
 // the copies it makes that carry ObjectRecycle point back at it, and it unhooks them when it goes.
 #pragma once
@@ -35,6 +39,9 @@ public:
     /// template's world placement. Made active when SelfActive, which starts its self-return wait.
     /// nullptr when the pool has no live template.
     engine::GameObject* Create(bool SelfActive = true);
+    /// Makes copies of the template until count are prepared (see the header comment); nothing
+    /// without a live template.
+    void Prepare(int count);
     /// Takes go back: under the template's parent (keeping its world placement), inactive, waiting to
     /// be handed out again. A second return of a waiting object, the template itself and nullptr are
     /// ignored. Objects of another origin are taken in like the pool's own.
@@ -56,10 +63,13 @@ public:
 private:
     std::vector<engine::Ref<engine::GameObject>> list;
     std::deque<engine::Ref<engine::GameObject>> cacheList;
+    std::vector<engine::Ref<engine::GameObject>> m_prepared;  // made ahead, never shown yet
     engine::Ref<engine::GameObject> temp;
     bool SelfRecycle = false;
 
     bool IsWaiting(const engine::GameObject& go) const;
+    /// A new inactive copy of the live template tmpl under its parent, hooked to this pool.
+    engine::GameObject* Copy(engine::GameObject& tmpl);
     /// Puts a returned object where waiting objects belong and hides it.
     void Stow(engine::GameObject& go) const;
 };

@@ -26,6 +26,8 @@ protected:
         // 2 s at 22.05 kHz stereo 16-bit: long enough to be still playing whenever a check runs.
         m_assets.Write("Audio/tone.wav", test::SilentWav(44100, 22050, 2, 16));
         m_assets.Write("Audio/broken.wav", test::Riff({test::FmtChunk(1, 1, 8000, 16)}));
+        // 8 s at 44.1 kHz stereo 16-bit, 1.4 MB: long enough a file to stream.
+        m_assets.Write("Audio/music.wav", test::SilentWav(8 * 44100, 44100, 2, 16));
         engine::RuntimeConfig config = DefaultConfig();
         config.assetsRoot = m_assets.Path();
         Restart(config);  // resets the engine's statics: choose the backend after it
@@ -93,6 +95,39 @@ TEST_F(SdlMixerAudioTest, SuspendingHoldsEveryChannelAndKeepsTheGamesOwnPauses) 
     Audio().Backend().SetSuspended(false);
     EXPECT_EQ(Mix_Paused(-1), 1) << "only the game's own pause remains";
     EXPECT_EQ(paused.State(), SoundState::Paused);
+}
+
+TEST_F(SdlMixerAudioTest, ALongFileStreamsAndPlaysPausesAndStopsLikeAChunk) {
+    const engine::SoundClip* music = Audio().LoadClip("Audio/music");
+    ASSERT_NE(music, nullptr) << (m_reports.empty() ? "" : m_reports[0]);
+    EXPECT_NEAR(music->Length(), 8.0, 1e-2);
+    auto& source = Make("music").AddComponent<SoundSource>();
+    source.SetClip(music);
+    source.SetLoop(true);
+    source.Play();
+    Frames(1);
+    EXPECT_EQ(Mix_PlayingMusic(), 1) << "the music stream plays it, no channel";
+    EXPECT_EQ(Mix_Playing(-1), 0);
+    EXPECT_EQ(source.State(), SoundState::Playing);
+
+    source.Pause();
+    EXPECT_EQ(Mix_PausedMusic(), 1);
+    EXPECT_EQ(source.State(), SoundState::Paused);
+    Audio().Backend().SetSuspended(true);
+    Audio().Backend().SetSuspended(false);
+    EXPECT_EQ(Mix_PausedMusic(), 1) << "the game's own pause is kept";
+    source.Resume();
+    EXPECT_EQ(Mix_PausedMusic(), 0);
+
+    // A chunk on the music's source takes the place of the stream.
+    source.SetClip(Audio().LoadClip("Audio/tone"));
+    source.Play();
+    Frames(1);
+    EXPECT_EQ(Mix_PlayingMusic(), 0);
+    EXPECT_EQ(source.State(), SoundState::Playing);
+    source.Stop();
+    Frames(1);
+    EXPECT_FALSE(source.IsPlaying());
 }
 
 TEST_F(SdlMixerAudioTest, AddsChannelsAsSourcesNeedThem) {

@@ -593,3 +593,46 @@ TEST_F(PhysicsTest, TemplatesDeclareEveryField) {
 }
 
 }  // namespace
+
+// --- what rests ------------------------------------------------------------------------------------
+
+// Resting things are found by what moves, whichever side of the pair moves and whatever kind it is;
+// two that rest keep the overlap they had (no second report).
+TEST_F(PhysicsTest, RestingTriggersAndBodiesAreFoundByWhatMoves) {
+    // A rope: a kinematic body carrying only its trigger, never moved.
+    GameObject& rope = Box("rope", {0, 0, 5}, {3, 2, 0.2f}, true);
+    rope.AddComponent<Body>().SetKinematic(true);
+    // A door: a static trigger moved onto a resting runner.
+    GameObject& door = Box("door", {10, 0, 0}, {1, 1, 1}, true);
+    GameObject& runner = Runner("runner", {0, 0, 0});
+    GameObject& parked = Runner("parked", {20, 0, 0});
+    Frames(2);
+
+    Walk(runner, 0, 8, 0.25f);  // through the rope
+    Place(door, {20, 0, 0});    // onto the parked runner
+    Frames(10);                 // everything rests now: nothing more is reported
+
+    EXPECT_EQ(Entered(rope), (std::vector<std::string>{"runner"}));
+    EXPECT_EQ(Entered(runner), (std::vector<std::string>{"rope"}));
+    EXPECT_EQ(Entered(door), (std::vector<std::string>{"parked"}));
+    EXPECT_EQ(Entered(parked), (std::vector<std::string>{"door"}));
+}
+
+TEST_F(PhysicsTest, KinematicBodyThatStopsReportsNoVelocityAndMovesAgainLater) {
+    GameObject& rope = Box("rope", {0, 0, 0}, {1, 1, 0.2f}, true);
+    Body& body = rope.AddComponent<Body>();
+    body.SetKinematic(true);
+    Frames(3);
+    EXPECT_EQ(body.LinearVelocity(), glm::vec3(0.0f));
+
+    Place(rope, {0, 0.5f, 0});
+    Frames(1);
+    EXPECT_NEAR(body.LinearVelocity().y, 30.0f, 1e-2f);  // half a unit in 1/60 s
+    Frames(3);
+    EXPECT_EQ(body.LinearVelocity(), glm::vec3(0.0f));
+
+    GameObject& runner = Runner("runner", {0, 0.5f, -2});
+    Frames(1);
+    Walk(runner, -2, 2, 0.25f);
+    EXPECT_EQ(Entered(rope), (std::vector<std::string>{"runner"}));
+}

@@ -80,10 +80,10 @@ TEST_F(DrawListTest, EachMeshIsItsOwnBatchAndAnObjectWithoutOneDrawsNothing) {
     ASSERT_EQ(Drawn().Opaque().size(), 2u);
     for (const DrawBatch& b : Drawn().Opaque()) {
         EXPECT_EQ(b.geometry, Geometry::Mesh);
-        EXPECT_NE(b.mesh.Get(), nullptr);
+        EXPECT_NE(b.mesh.get(), nullptr);
         EXPECT_EQ(b.instances.size(), 1u);
     }
-    EXPECT_NE(Drawn().Opaque()[0].mesh.Get(), Drawn().Opaque()[1].mesh.Get());
+    EXPECT_NE(Drawn().Opaque()[0].mesh.get(), Drawn().Opaque()[1].mesh.get());
 }
 
 TEST_F(DrawListTest, SpritesAndSeeThroughThingsAreBlendedFarToNear) {

@@ -15,6 +15,7 @@
 #include "engine/spline/ObjectCreator.h"
 #include "engine/spline/PathInput.h"
 #include "engine/spline/Spline.h"
+#include "game/app/RunStats.h"
 #include "game/ride/MaterialManager.h"
 #include "game/ride/Pipe.h"
 #include "game/ride/RopeVisible.h"
@@ -92,16 +93,16 @@ TEST_F(RopeTest, JudgesAPassRightByMatchingColourOrFeverAndWrongOtherwise) {
         const int combo = hud.comboNumber;
         hud.feverValue = 50;  // a gauge part full, which a right pass grows and a wrong one drains
         hud.IsFlash = false;  // no flash under way, so a wrong pass shows one
-        const RunWatch before = Passes();
+        const int rightBefore = RunStats::PassesRight();
+        const int wrongBefore = RunStats::PassesWrong();
         Rope& rope = MakeRope();
         rope.color = c.rope;
 
         Enter(rope);
 
-        const RunWatch after = Passes();
         EXPECT_TRUE(rope.IsUse);
-        EXPECT_EQ(after.passesRight - before.passesRight, c.right ? 1 : 0);
-        EXPECT_EQ(after.passesWrong - before.passesWrong, c.right ? 0 : 1);
+        EXPECT_EQ(RunStats::PassesRight() - rightBefore, c.right ? 1 : 0);
+        EXPECT_EQ(RunStats::PassesWrong() - wrongBefore, c.right ? 0 : 1);
         EXPECT_EQ(hud.comboNumber, c.right ? combo + 1 : 0);
         EXPECT_EQ(hud.feverValue, c.right ? 51 : 40);
         EXPECT_EQ(hud.IsFlash, !c.right);
@@ -206,10 +207,9 @@ TEST_F(RopeTest, ARunnerRidingAPipeJudgesEachRopeOnceByItsPipeColour) {
     for (const auto& rope : pipe.RopeList)
         EXPECT_TRUE(rope->IsUse);
     EXPECT_EQ(TraceCount("pass"), 9);
-    const RunWatch passes = Passes();
-    EXPECT_EQ(passes.passesRight, 3);
-    EXPECT_EQ(passes.passesWrong, 6);
-    EXPECT_EQ(passes.comboMax, 3);
+    EXPECT_EQ(RunStats::PassesRight(), 3);
+    EXPECT_EQ(RunStats::PassesWrong(), 6);
+    EXPECT_EQ(RunStats::ComboMax(), 3);
 }
 
 // --- the drop ----------------------------------------------------------------------------------------

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include "cli/RunWatch.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "game/ride/Peaple.h"
@@ -39,12 +38,6 @@ protected:
     }
 
     int TraceCount(std::string_view name) { return Rt().GetTrace().Count(name); }
-    /// The passes of the trace so far, counted as the run's summary counts them.
-    RunWatch Passes() {
-        RunWatch watch;
-        watch.Scan(Rt().GetTrace());
-        return watch;
-    }
     /// The fields of the last trace event of this name (null when there is none).
     nlohmann::ordered_json LastEvent(std::string_view name) {
         const auto& events = Rt().GetTrace().Events();
