@@ -15,6 +15,14 @@ so a change to an image is a change to this file.
   (the interface draws it untinted).
 - fail: the sign of the result screen after a ride that ended: a red disc with a white cross.
 - win: the sign of a won level: a gold star.
+- shadow: the soft contact shadow under the runner and the pieces, a dark disc fading out to its rim
+  (tinted and made translucent by whoever draws it).
+- glow: a white disc fading from the middle, drawn additively around diamonds, fever and boosts.
+- panel, gauge: the interface's rounded, translucent dark panels (the diamond counter, the fever
+  gauge), each drawn at its rectangle's shape so no corner is stretched, with a light rim.
+- gaugeFill, button: rounded white shapes with a lit top and a darker lip, tinted by the interface
+  (the fever gauge's fill, every button).
+- card: the result screen's card, a rounded near-white panel with a soft shadow below it.
 - flash: the red vignette of a wrong pass, strong at the edges and clear in the middle (drawn
   directly, a smooth ramp needs no supersampling).
 """
@@ -195,7 +203,121 @@ def flash():
     return png(size, size, rows)
 
 
-IMAGES = {"diamond.png": diamond, "fail.png": fail, "win.png": win, "flash.png": flash}
+def radial(size, profile, rgb):
+    """A square image whose alpha is profile(r) at distance r from the middle (1 at an edge's middle)."""
+    rows = []
+    for py in range(size):
+        row = bytearray()
+        for px in range(size):
+            r = math.hypot((px + 0.5) / size * 2.0 - 1.0, (py + 0.5) / size * 2.0 - 1.0)
+            row += bytes(list(rgb) + [round(max(0.0, min(1.0, profile(r))) * 255)])
+        rows.append(bytes(row))
+    return png(size, size, rows)
+
+
+def shadow():
+    return radial(64, lambda r: (1.0 - min(r, 1.0) ** 2) ** 1.5, (0, 0, 0))
+
+
+def glow():
+    return radial(64, lambda r: (1.0 - min(r, 1.0)) ** 2, (255, 255, 255))
+
+
+def rounded(width, height, radius, paint, margin=0.0):
+    """An image of width x height pixels holding a rounded rectangle inset by `margin` pixels, corner
+    radius `radius`. paint(d, v) gives (r, g, b, a) for a pixel at signed distance d (pixels, < 0
+    inside) from the outline, v its height from 0 (top) to 1 (bottom); edges are smoothed over a
+    pixel."""
+    rows = []
+    hx, hy = width / 2.0 - margin, height / 2.0 - margin
+    for py in range(height):
+        row = bytearray()
+        v = (py + 0.5) / height
+        for px in range(width):
+            qx = abs(px + 0.5 - width / 2.0) - (hx - radius)
+            qy = abs(py + 0.5 - height / 2.0) - (hy - radius)
+            d = math.hypot(max(qx, 0.0), max(qy, 0.0)) + min(max(qx, qy), 0.0) - radius
+            r, g, b, a = paint(d, v)
+            row += bytes([round(r), round(g), round(b), round(max(0.0, min(1.0, a)) * 255)])
+        rows.append(bytes(row))
+    return png(width, height, rows)
+
+
+def coverage(d):
+    return max(0.0, min(1.0, 0.5 - d))
+
+
+def mix(a, b, t):
+    return [x + (y - x) * t for x, y in zip(a, b)]
+
+
+def dark_panel(rim_width):
+    """A dark translucent fill, deeper at the bottom, with a light rim."""
+
+    def paint(d, v):
+        fill = mix([30, 40, 70], [12, 16, 34], v)
+        rim = max(0.0, min(1.0, (d + rim_width + 0.5)))  # 1 on the rim, 0 inside it
+        colour = mix(fill, [235, 240, 255], rim)
+        return (*colour, coverage(d) * (0.55 + 0.35 * rim))
+
+    return paint
+
+
+def panel():
+    return rounded(250, 86, 43, dark_panel(2.5))
+
+
+def gauge():
+    return rounded(56, 640, 28, dark_panel(2.5))
+
+
+def gauge_fill():
+    def paint(d, v):
+        shade = 255 - 45 * v
+        edge = max(0.0, min(1.0, (d + 4.0) / 4.0))
+        return (*mix([shade] * 3, [255, 255, 255], edge * 0.6), coverage(d))
+
+    return rounded(40, 624, 20, paint)
+
+
+def button():
+    def paint(d, v):
+        lip = 1.0 if v > 0.84 else 0.0  # the darker lip along the bottom
+        shade = 255 - 35 * v - 70 * lip
+        shine = 25 if 0.08 < v < 0.4 else 0
+        c = min(255, shade + shine)
+        return (c, c, c, coverage(d))
+
+    return rounded(250, 75, 30, paint)
+
+
+def card():
+    width, height, margin, shadow_depth = 440, 550, 14, 8.0
+
+    def paint(d, v):
+        if d <= 0.5:
+            body = coverage(d)
+            c = mix([255, 255, 255], [232, 236, 246], v)
+            return (*c, 0.96 * body + (1.0 - body) * 0.3)
+        # Outside the card: its soft shadow, a little below.
+        return (10, 14, 30, 0.3 * math.exp(-d / shadow_depth) * (0.6 + 0.4 * v))
+
+    return rounded(width, height, 36, paint, margin=margin)
+
+
+IMAGES = {
+    "diamond.png": diamond,
+    "fail.png": fail,
+    "win.png": win,
+    "flash.png": flash,
+    "shadow.png": shadow,
+    "glow.png": glow,
+    "panel.png": panel,
+    "gauge.png": gauge,
+    "gaugeFill.png": gauge_fill,
+    "button.png": button,
+    "card.png": card,
+}
 
 
 def main():

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <glm/gtx/string_cast.hpp>
 #include <nlohmann/json.hpp>
 
 #include "../engine/render/GlScene.h"
@@ -47,8 +48,12 @@ bool White(glm::ivec3 c) {
 bool Dark(glm::ivec3 c) {
     return c.x < 60 && c.y < 60 && c.z < 60;
 }
+// The first level's runner colour, and the ropes' of that colour, lit or in shade.
+bool Yellow(glm::ivec3 c) {
+    return c.x > 120 && c.y > 90 && c.z < 80 && c.x > c.z + 80;
+}
 
-TEST(Screenshot, AFrameOfTheFirstRideShowsSkyPipeAndLevelLabel) {
+TEST(Screenshot, AFrameOfTheFirstRideShowsSkyPipeRunnerRopeAndPanels) {
     test::TempDir dir;
     const std::filesystem::path taps = dir.Write("start.txt", "10 tap\n");
     const std::filesystem::path shot = dir.Path() / "ride.png";
@@ -65,23 +70,50 @@ TEST(Screenshot, AFrameOfTheFirstRideShowsSkyPipeAndLevelLabel) {
     ASSERT_TRUE(engine::Screenshot::ReadPng(shot, image, &error)) << error;
     ASSERT_EQ(image.size, glm::ivec2(540, 960));
 
-    // The sky along the top, beside the HUD: blue, deeper overhead than toward the horizon.
-    const glm::ivec2 skyFrom{380, 0};
-    const glm::ivec2 skyTo{540, 40};
-    EXPECT_EQ(Count(image, skyFrom, skyTo, Sky), 160 * 40);
+    // The sky: blue overhead, paler toward the horizon, with white clouds drifting in the top band.
     const glm::ivec4 zenith = image.Pixel(480, 2);
     const glm::ivec4 lower = image.Pixel(480, 400);
+    EXPECT_TRUE(Sky(glm::ivec3(zenith))) << glm::to_string(zenith);
     EXPECT_LT(zenith.x + zenith.y + zenith.z, lower.x + lower.y + lower.z);
+    EXPECT_GT(Count(image, {0, 0}, {540, 120}, White), 2000) << "clouds";
 
     // The pipe the runner rides, coming toward the camera at the bottom centre, grey against the sky.
     EXPECT_GT(Count(image, {250, 880}, {290, 950}, Grey), 40 * 70 * 9 / 10);
     EXPECT_EQ(Count(image, {250, 880}, {290, 950}, Sky), 0);
 
-    // The level label: white letters outlined in dark at the top centre, and nothing like it in the
-    // sky beside it.
+    // The runner on the pipe ahead of the camera: the yellow of its colour (body and helmet), the dark
+    // legs and board below, and its soft shadow on the pipe.
+    EXPECT_GT(Count(image, {240, 370}, {300, 440}, Yellow), 300);
+    EXPECT_GT(Count(image, {245, 440}, {295, 495}, Dark), 50);
+    // A rope across the pipe just ahead of the runner: yellow too, thin (rows of sky between the
+    // ropes), and the halves swung open behind it at either side.
+    EXPECT_GT(Count(image, {190, 400}, {240, 430}, Yellow), 60);
+    EXPECT_GT(Count(image, {300, 400}, {350, 430}, Yellow), 60);
+    EXPECT_GT(Count(image, {190, 400}, {240, 430}, Sky), 200) << "a thin rope, not a bar";
+
+    // The level label: white letters outlined in dark at the top centre.
     EXPECT_GT(Count(image, {180, 55}, {360, 100}, White), 300);
     EXPECT_GT(Count(image, {180, 55}, {360, 100}, Dark), 300);
-    EXPECT_EQ(Count(image, {20, 55}, {160, 100}, White), 0);
+
+    // The HUD panels (the diamond counter at the top right, the fever gauge at the left) are rounded,
+    // translucent and shaded: their corners show the sky, their middles are darker than the sky and
+    // not one flat grey.
+    struct Panel {
+        const char* name;
+        glm::ivec2 from, to;  // the panel's rectangle at 540x960
+    };
+    for (const Panel& panel :
+         {Panel{"diamonds", {400, 50}, {525, 93}}, Panel{"fever", {15, 320}, {43, 640}}}) {
+        SCOPED_TRACE(panel.name);
+        EXPECT_TRUE(Sky(glm::ivec3(image.Pixel(panel.from.x, panel.from.y)))) << "a rounded corner";
+        EXPECT_TRUE(Sky(glm::ivec3(image.Pixel(panel.to.x - 1, panel.to.y - 1)))) << "a rounded corner";
+        const glm::ivec2 mid = (panel.from + panel.to) / 2;
+        const glm::ivec3 inside(image.Pixel(mid.x, mid.y));
+        EXPECT_LT(inside.x + inside.y + inside.z, 3 * 150) << "darker than the sky behind it";
+        EXPECT_GT(inside.z, inside.x + 8) << "tinted, not grey";
+        EXPECT_LT(Count(image, panel.from + 6, panel.to - 6, Grey),
+                  (panel.to - panel.from - 12).x * (panel.to - panel.from - 12).y / 2);
+    }
 }
 
 TEST(Screenshot, AFrameNeverReachedOrAnUnwritableFileFails) {

@@ -188,6 +188,7 @@ DrawBatch& DrawList::NewBatch(std::vector<DrawBatch>& into, Geometry geometry,
     }
     batch.image.assign(image);
     batch.lit = lit;
+    batch.additive = false;
     batch.twoSided = geometry == Geometry::Quad;
     return batch;
 }
@@ -287,6 +288,7 @@ void DrawList::GatherRenderers(Runtime& runtime, const Camera& camera) {
         Geometry geometry = Geometry::Quad;
         const std::shared_ptr<const Mesh>* mesh = nullptr;
         bool lit = true;
+        bool additive = false;
         if (const auto* model = dynamic_cast<const ModelRenderer*>(renderer)) {
             geometry = GeometryOf(model->Shape());
             if (geometry == Geometry::Mesh) {
@@ -298,6 +300,7 @@ void DrawList::GatherRenderers(Runtime& runtime, const Camera& camera) {
         } else if (const auto* sprite = dynamic_cast<const SpriteQuadRenderer*>(renderer)) {
             if (!sprite->Sprite().empty()) image = sprite->Sprite();
             lit = false;
+            additive = sprite->Additive();
             const glm::vec2 size = sprite->Size();
             if (sprite->FacesCamera()) {
                 const glm::vec3 scale = t.LossyScale();
@@ -315,7 +318,8 @@ void DrawList::GatherRenderers(Runtime& runtime, const Camera& camera) {
             continue;
         }
         const float depth = glm::dot(glm::vec3(instance.model[3]) - m_view.position, m_view.forward);
-        m_blendedItems.push_back({depth, m_blendedItems.size(), geometry, mesh, image, lit, instance});
+        m_blendedItems.push_back(
+            {depth, m_blendedItems.size(), geometry, mesh, image, lit, additive, instance});
     }
 }
 
@@ -333,9 +337,10 @@ void DrawList::MergeBlended() {
     for (const BlendedItem& item : m_blendedItems) {
         const Mesh* mesh = item.mesh ? item.mesh->get() : nullptr;
         if (!last || last->geometry != item.geometry || last->mesh.get() != mesh ||
-            last->image != item.image || last->lit != item.lit) {
+            last->image != item.image || last->lit != item.lit || last->additive != item.additive) {
             if (last) last->instances = {m_instances.data() + start, at - start};
             last = &NewBatch(m_blended, item.geometry, item.mesh, item.image, item.lit);
+            last->additive = item.additive;
             start = at;
         }
         m_instances[at++] = item.instance;

@@ -11,7 +11,8 @@
 //   (by their nearest instance) and each batch's instances near to far, so that a depth-tested
 //   drawing covers the near pixels first and skips the hidden ones.
 //   Sprites, and anything whose colour has alpha below 1, are blended: they come after the opaque
-//   batches, sorted far to near, neighbours with the same geometry and image merged into one batch.
+//   batches, sorted far to near, neighbours with the same geometry, image and blending (additive
+//   sprites add, the rest cover) merged into one batch.
 // - Trails become camera-facing ribbons, fading from the newest point to the oldest.
 // - Particles get their looks here (the emitter keeps only their ages): each flies straight out of
 //   its emitter at the emitter's speed in a direction of its own, shrinking and fading over its
@@ -65,6 +66,8 @@ struct DrawBatch {
     bool lit = true;
     /// Seen from both sides (sprites); models show their front faces only.
     bool twoSided = false;
+    /// Adds its colour to the picture (glows) instead of blending over it; blended batches only.
+    bool additive = false;
     /// Its instances, in the draw list's one list: valid until the next gathering or Clear.
     std::span<const DrawInstance> instances;
 };
@@ -142,6 +145,7 @@ private:
         const std::shared_ptr<const Mesh>* mesh;  // the holder's, alive through the gathering
         std::string_view image;
         bool lit;
+        bool additive;
         DrawInstance instance;
     };
 

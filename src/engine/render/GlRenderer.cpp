@@ -439,6 +439,14 @@ void GlRenderer::DrawScene(const DrawList& list) {
             glBindTexture(GL_TEXTURE_2D, image);
             glUniform1i(program->Uniform("uTextured"), textured ? 1 : 0);
             glUniform1i(program->Uniform("uLit"), batch.lit ? 1 : 0);
+            if (blended) {
+                // Glows add light: they brighten what lies behind them and never darken it.
+                if (batch.additive) {
+                    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+                } else {
+                    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                }
+            }
             if (batch.twoSided) {
                 glDisable(GL_CULL_FACE);
             } else {
@@ -451,6 +459,7 @@ void GlRenderer::DrawScene(const DrawList& list) {
     }
 
     // Trails and particles: blended, seen from both sides, over what is already there.
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);

@@ -187,6 +187,7 @@ void SpriteQuadRenderer::VisitFields(FieldVisitor& v) {
     v.Field("sprite", m_sprite);
     v.Field("size", m_size);
     v.Field("facesCamera", m_facesCamera);
+    v.Field("additive", m_additive);
 }
 
 BoundingSphere SpriteQuadRenderer::DerivedBounds() const {

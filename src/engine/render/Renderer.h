@@ -128,8 +128,9 @@ private:
 
 /// Draws a named sprite on a flat quad in the object's x-y plane, centred on its origin; with
 /// facesCamera the quad turns to face the camera instead, keeping the object's position and scale.
-/// Without a bounds radius its bounds enclose the quad. Content adds "sprite" (a sprite name), "size"
-/// (world units, [1, 1]) and "facesCamera" (false).
+/// Without a bounds radius its bounds enclose the quad. An additive sprite adds its light to what lies
+/// behind it (a glow) instead of covering it. Content adds "sprite" (a sprite name), "size" (world
+/// units, [1, 1]), "facesCamera" (false) and "additive" (false).
 class SpriteQuadRenderer final : public Renderer {
 public:
     SpriteQuadRenderer() = default;
@@ -140,6 +141,8 @@ public:
     void SetSize(glm::vec2 size) { m_size = size; }
     bool FacesCamera() const { return m_facesCamera; }
     void SetFacesCamera(bool faces) { m_facesCamera = faces; }
+    bool Additive() const { return m_additive; }
+    void SetAdditive(bool additive) { m_additive = additive; }
 
     void VisitFields(FieldVisitor& v) override;
 
@@ -150,6 +153,7 @@ private:
     std::string m_sprite;
     glm::vec2 m_size{1.0f};
     bool m_facesCamera = false;
+    bool m_additive = false;
 };
 
 }  // namespace engine

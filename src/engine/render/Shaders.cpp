@@ -78,7 +78,13 @@ void main() {
         float diffuse = max(dot(n, -uLightDirection), 0.0);
         vec3 toEye = normalize(uCameraPosition - vWorld);
         float shine = pow(max(dot(n, normalize(toEye - uLightDirection)), 0.0), 40.0);
-        color = color * (uAmbient + uLightColor * diffuse) + uLightColor * (0.35 * shine);
+        // The ambient light comes from the sky: faces turned up get more of it than faces turned
+        // down, so a round pipe shades from its lit top to a darker underside along its whole length.
+        // A rim of the fog's colour where a surface turns away from the eye sets shapes off the sky.
+        vec3 ambient = uAmbient * (0.78 + 0.3 * (n.y * 0.5 + 0.5));
+        float rim = 1.0 - max(dot(n, toEye), 0.0);
+        color = color * (ambient + uLightColor * diffuse) + uLightColor * (0.35 * shine) +
+                uFogColor * (0.12 * rim * rim * rim);
     }
     oColor = vec4(Fog(color, vWorld), base.a);
 }

@@ -59,6 +59,7 @@ void Peaple::VisitFields(engine::FieldVisitor& v) {
     v.Field("cameraTarget", cameraTarget);
     v.Field("people", people);
     v.Field("skate", skate);
+    v.Field("feverGlow", feverGlow);
     v.Field("animator", animator);
     v.Field("speed", speed);
     v.Field("AddSpeed", AddSpeed);
@@ -125,6 +126,7 @@ void Peaple::FeverEffect(bool able) {
         t->SetEnabled(able);
         t->SetEmitting(able);
     }
+    if (engine::GameObject* glow = feverGlow.Get()) glow->SetActive(able);
     IsFever = able;
 }
 

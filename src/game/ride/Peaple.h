@@ -37,6 +37,8 @@ public:
     engine::Ref<engine::GameObject> cameraTarget;
     engine::Ref<engine::GameObject> people;
     engine::Ref<engine::GameObject> skate;
+    /// Shown only in fever: the glow about the runner (optional).
+    engine::Ref<engine::GameObject> feverGlow;
     engine::Ref<engine::PathFollower> Controller;
     engine::Ref<engine::Animator> animator;
     bool IsRight = true;
@@ -61,7 +63,7 @@ public:
     /// Adds a bonus (negative removes one) and applies the new speed at once, also in the air; a dead
     /// runner only keeps the sum.
     void SetAddSpeed(float value);
-    /// Fever look on or off: the trail, and the flag ropes read.
+    /// Fever look on or off: the trail, the glow, and the flag ropes read.
     void FeverEffect(bool able);
     /// Recolours the body; None leaves it without a material.
     void SetColor(MaterialManager::ColorType _color);
