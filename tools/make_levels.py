@@ -382,8 +382,9 @@ class Level:
             'components': [
                 {'type': 'Spline', 'points': points},
                 {'type': 'PathInput', 'spline': path},
+                # One mesh for the whole pipe: a pipe is drawn in one call, never culled piece by piece.
                 {'type': 'TubeMesh', 'radius': 0.45, 'sides': 10, 'pieceLength': 10, 'ringSpacing': 1,
-                 'material': 'Materials/pipe'},
+                 'material': 'Materials/pipe', 'merged': True},
                 {'type': 'Pipe', 'cgo': path + '/ropes', 'spline': path, 'SplinePath': path, 'colorList': ranges},
             ],
             'children': [{

@@ -40,6 +40,8 @@ public:
     void Begin(glm::vec2 screen, glm::ivec4 picture);
     /// Draws what is left and restores the state the scene expects.
     void End();
+    /// Times the interface's program was linked.
+    int ProgramLinks() const { return m_program.Links(); }
     /// Draw calls since Begin.
     int DrawCalls() const { return m_drawCalls; }
 

@@ -172,6 +172,9 @@ struct GlRenderer::State {
     bool errorTold = false;
 
     bool Init(std::string* error);
+    /// Draws every program once, in each state a frame draws it with, into the framebuffer's corner
+    /// pixel (which every frame clears), so that no frame pays the driver's first use of one.
+    void Warm();
     const GpuMesh* MeshFor(const std::shared_ptr<const Mesh>& data);
     void SweepMeshes();
 };
@@ -227,7 +230,68 @@ bool GlRenderer::State::Init(std::string* error) {
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, ribbonStride, Offset(offsetof(RibbonVertex, color)));
     glBindVertexArray(0);
+    Warm();
     return true;
+}
+
+void GlRenderer::State::Warm() {
+    glViewport(0, 0, 1, 1);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 1, 1);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, images.White());
+    const DrawInstance one;
+    Stream(instanceBuffer, instanceBytes, &one, sizeof(one));
+    const GpuMesh& box = primitives[static_cast<std::size_t>(Geometry::Box)];
+    glBindVertexArray(box.vao);
+    PointInstances(instanceBuffer, 0);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    // Opaque plain colour, opaque textured, blended: the scene's three states.
+    const std::pair<const GlProgram*, bool> models[] = {{&solid, false}, {&scene, false}, {&scene, true}};
+    for (const auto& [program, blend] : models) {
+        program->Use();
+        SetMat4(*program, "uViewProjection", glm::mat4(1.0f));
+        if (blend) glEnable(GL_BLEND);
+        glDepthMask(blend ? GL_FALSE : GL_TRUE);
+        glDrawElementsInstanced(GL_TRIANGLES, box.indexCount, GL_UNSIGNED_INT, nullptr, 1);
+    }
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDepthFunc(GL_LEQUAL);
+    sky.Use();
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, kSkyVertexCount);
+    glDepthFunc(GL_LESS);
+    // Trails and particles: blended, depth tested, not written.
+    glEnable(GL_BLEND);
+    const RibbonVertex corners[] = {{{-1, -1, 0}}, {{3, -1, 0}}, {{-1, 3, 0}}};
+    ribbon.Use();
+    SetMat4(ribbon, "uViewProjection", glm::mat4(1.0f));
+    Stream(ribbonBuffer, ribbonBytes, corners, sizeof(corners));
+    glBindVertexArray(ribbonVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    const ParticleQuad quad{{0, 0, 0}, 4.0f, {1, 1, 1, 1}};
+    particle.Use();
+    SetMat4(particle, "uViewProjection", glm::mat4(1.0f));
+    Stream(particleBuffer, particleBytes, &quad, sizeof(quad));
+    glBindVertexArray(particleMesh.vao);
+    glDrawElementsInstanced(GL_TRIANGLES, particleMesh.indexCount, GL_UNSIGNED_INT, nullptr, 1);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    // The interface, over a one-pixel screen.
+    overlay.Begin(glm::vec2(1.0f), glm::ivec4(0, 0, 1, 1));
+    OverlayQuad panel;
+    panel.center = glm::vec2(0.5f);
+    panel.size = glm::vec2(1.0f);
+    overlay.Quad(panel);
+    overlay.End();
+    glDisable(GL_SCISSOR_TEST);
+    glBindVertexArray(0);
+    glFinish();
 }
 
 const GpuMesh* GlRenderer::State::MeshFor(const std::shared_ptr<const Mesh>& data) {
@@ -293,6 +357,12 @@ int GlRenderer::LastDrawCalls() const {
     return m_gl->drawCalls;
 }
 
+int GlRenderer::ProgramLinks() const {
+    const State& s = *m_gl;
+    return s.scene.Links() + s.solid.Links() + s.sky.Links() + s.ribbon.Links() + s.particle.Links() +
+           s.overlay.ProgramLinks();
+}
+
 std::size_t GlRenderer::MeshesHeld() const {
     return m_gl->meshes.size();
 }
@@ -311,14 +381,18 @@ void GlRenderer::Draw(const DrawList& list) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, target.drawableSize.x, target.drawableSize.y);
-    glClearColor(settings.barColor.x, settings.barColor.y, settings.barColor.z, 1.0f);
     glDepthMask(GL_TRUE);
-    // The sky covers the whole picture: colour needs clearing only for bars beside it.
     const bool bars = picture != glm::ivec4(0, 0, target.drawableSize.x, target.drawableSize.y);
-    glClear(bars ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
+    if (bars) {
+        glClearColor(settings.barColor.x, settings.barColor.y, settings.barColor.z, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
     glViewport(picture.x, picture.y, picture.z, picture.w);
     glEnable(GL_SCISSOR_TEST);
     glScissor(picture.x, picture.y, picture.z, picture.w);
+    // The picture starts as the sky's horizon colour, so the sky leaves out what is that colour anyway.
+    glClearColor(settings.skyHorizon.x, settings.skyHorizon.y, settings.skyHorizon.z, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glActiveTexture(GL_TEXTURE0);
 
     if (list.HasView()) {

@@ -1,8 +1,9 @@
 // The OpenGL 3.3 core backend (through libepoxy): draws each frame's DrawList into the current GL
 // context, which a Window (on screen or offscreen) made current.
 //
-// A frame, in order: the bars and the picture's clearing; opaque batches, each one instanced draw, lit
-// by one directional light and ambient light; the sky gradient where they left the picture uncovered;
+// A frame, in order: the bars and the picture's clearing (to the sky's horizon colour); opaque
+// batches, each one instanced draw, lit by one directional light and ambient light; the sky gradient
+// where they left the picture uncovered;
 // blended batches far to near (depth tested, not written); trail ribbons; particles; then the
 // interface passes. Everything in the scene fades into the sky's horizon colour with distance
 // (RenderSettings). Meshes upload when their MeshHolder changes and are dropped a while after they stop
@@ -33,6 +34,9 @@ public:
     const std::string& Description() const;
     /// Draw calls of the last drawn frame, the interface's included.
     int LastDrawCalls() const;
+    /// Programs linked since the renderer was made: all of them at start-up, where each is also drawn
+    /// once so that the driver's first-use work (its own compiles) falls outside every frame.
+    int ProgramLinks() const;
     /// Meshes held on the GPU now.
     std::size_t MeshesHeld() const;
 

@@ -104,21 +104,28 @@ uniform vec2 uTanHalfFov;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 out vec3 vColor;
+vec2 CornerNdc(int cell, int cx, int cy) {
+    return vec2(float(cell % kColumns + cx) / float(kColumns), float(cell / kColumns + cy) / float(kRows)) * 2.0 - 1.0;
+}
+float Height(vec2 ndc) {
+    if (uHasView == 0) return ndc.y * 0.5 + 0.5;
+    return normalize(uForward + ndc.x * uTanHalfFov.x * uRight + ndc.y * uTanHalfFov.y * uUp).y;
+}
 void main() {
     int cell = gl_VertexID / 6;
     int corner = gl_VertexID % 6;
     // Two triangles: (0, 0) (1, 0) (1, 1) and (0, 0) (1, 1) (0, 1).
     int cx = (corner == 1 || corner == 2 || corner == 4) ? 1 : 0;
     int cy = (corner == 2 || corner == 4 || corner == 5) ? 1 : 0;
-    vec2 ndc = vec2(float(cell % kColumns + cx) / float(kColumns), float(cell / kColumns + cy) / float(kRows)) * 2.0 - 1.0;
-    float height = ndc.y * 0.5 + 0.5;
-    if (uHasView != 0) {
-        vec3 dir = normalize(uForward + ndc.x * uTanHalfFov.x * uRight + ndc.y * uTanHalfFov.y * uUp);
-        height = dir.y;
-    }
-    vColor = mix(uHorizon, uZenith, smoothstep(0.0, 0.6, height));
+    vec2 ndc = CornerNdc(cell, cx, cy);
+    vColor = mix(uHorizon, uZenith, smoothstep(0.0, 0.6, Height(ndc)));
     // At the far plane, so that the sky only fills what the scene left uncovered.
     gl_Position = vec4(ndc, 1.0, 1.0);
+    // A cell whose corners all look at or below the horizon is the horizon colour throughout, which
+    // the picture was cleared to: it is dropped (beyond the far plane), and its pixels cost nothing.
+    float highest = max(max(Height(CornerNdc(cell, 0, 0)), Height(CornerNdc(cell, 1, 0))),
+                        max(Height(CornerNdc(cell, 0, 1)), Height(CornerNdc(cell, 1, 1))));
+    if (highest <= 0.0) gl_Position = vec4(0.0, 0.0, 2.0, 1.0);
 }
 )";
 
@@ -251,6 +258,7 @@ bool GlProgram::Build(const char* name, std::initializer_list<const char*> verte
         glAttachShader(m_id, vertex);
         glAttachShader(m_id, fragment);
         glLinkProgram(m_id);
+        ++m_links;
         GLint linked = GL_FALSE;
         glGetProgramiv(m_id, GL_LINK_STATUS, &linked);
         if (linked != GL_TRUE) {

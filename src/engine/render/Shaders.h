@@ -23,7 +23,7 @@ extern const char* const kSceneFragmentShader;
 /// Put before the scene's fragment pieces: the program for opaque, untextured batches.
 extern const char* const kSolidPiece;
 /// The sky: a gradient from the horizon up, at the far plane, from kSkyVertexCount vertices and no
-/// buffers.
+/// buffers; it leaves out the cells at or below the horizon, for a picture cleared to that colour.
 inline constexpr int kSkyVertexCount = 4 * 96 * 6;
 extern const char* const kSkyVertexShader;
 extern const char* const kSkyFragmentShader;
@@ -54,9 +54,12 @@ public:
     /// The location of a uniform (-1, which GL ignores, when the program has none of that name).
     GLint Uniform(const char* name) const { return glGetUniformLocation(m_id, name); }
     GLuint Id() const { return m_id; }
+    /// Times this program was linked (a successful Build links once).
+    int Links() const { return m_links; }
 
 private:
     GLuint m_id = 0;
+    int m_links = 0;
 };
 
 }  // namespace engine

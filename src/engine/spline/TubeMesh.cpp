@@ -29,6 +29,7 @@ void TubeMesh::VisitFields(FieldVisitor& v) {
     v.Field("pieceLength", m_pieceLength);
     v.Field("ringSpacing", m_ringSpacing);
     v.Field("material", m_material);
+    v.Field("merged", m_merged);
 }
 
 void TubeMesh::SetRadius(float radius) {
@@ -48,6 +49,11 @@ void TubeMesh::SetPieceLength(float length) {
 
 void TubeMesh::SetRingSpacing(float spacing) {
     m_ringSpacing = spacing;
+    SettingsChanged();
+}
+
+void TubeMesh::SetMerged(bool merged) {
+    m_merged = merged;
     SettingsChanged();
 }
 
@@ -78,54 +84,59 @@ void TubeMesh::Build(const Spline& spline, std::vector<Ref<GameObject>>& keep) {
         pieces = kMaxPieces;
     }
     const float pieceLength = std::max(m_pieceLength, length / static_cast<float>(pieces));
+    Mesh mesh;
+    for (int p = 0; p < pieces; ++p) {
+        const float from = static_cast<float>(p) * pieceLength;
+        const float to = p + 1 == pieces ? length : std::min(length, static_cast<float>(p + 1) * pieceLength);
+        AddPiece(spline, from, to, mesh);
+        if (m_merged && p + 1 < pieces) continue;
+        GameObject& piece =
+            GetWorld().CreateObject(m_merged ? std::string("tube") : "piece " + std::to_string(p), &Owner());
+        piece.AddComponent<MeshHolder>().SetMesh(std::move(mesh));
+        ModelRenderer& renderer = piece.AddComponent<ModelRenderer>();
+        if (!m_material.empty()) renderer.SetSharedMaterial(Material::Load(m_material));
+        keep.emplace_back(piece);
+        mesh = Mesh();
+    }
+}
+
+void TubeMesh::AddPiece(const Spline& spline, float start, float end, Mesh& mesh) const {
+    int rings = static_cast<int>(std::ceil((end - start) / m_ringSpacing)) + 1;
+    rings = std::clamp(rings, 2, kMaxRingsPerPiece);
     const glm::mat4 toLocal = GetTransform().WorldToLocal();
     // Normals go to local space by the transpose of the local-to-world map's linear part (the inverse
     // transpose of world-from-local), which keeps them perpendicular under non-uniform scale.
     const glm::mat3 normalToLocal = glm::transpose(glm::mat3(GetTransform().LocalToWorld()));
     const auto sides = static_cast<std::uint32_t>(m_sides);
     const float circumference = 2.0f * std::numbers::pi_v<float> * m_radius;
-
-    for (int p = 0; p < pieces; ++p) {
-        const float start = static_cast<float>(p) * pieceLength;
-        const float end =
-            p + 1 == pieces ? length : std::min(length, static_cast<float>(p + 1) * pieceLength);
-        int rings = static_cast<int>(std::ceil((end - start) / m_ringSpacing)) + 1;
-        rings = std::clamp(rings, 2, kMaxRingsPerPiece);
-        Mesh mesh;
-        const std::size_t vertices = static_cast<std::size_t>(rings) * (sides + 1);
-        mesh.positions.reserve(vertices);
-        mesh.normals.reserve(vertices);
-        mesh.uvs.reserve(vertices);
-        for (int r = 0; r < rings; ++r) {
-            float d = r + 1 == rings
-                          ? end
-                          : start + (end - start) * static_cast<float>(r) / static_cast<float>(rings - 1);
-            SplineFrame frame = spline.FrameAtDistance(d);
-            glm::vec3 right = glm::normalize(glm::cross(frame.up, frame.direction));
-            // One vertex more than sides: the seam has two, with u 0 and u 1.
-            for (std::uint32_t j = 0; j <= sides; ++j) {
-                float u = static_cast<float>(j) / static_cast<float>(sides);
-                float angle = 2.0f * std::numbers::pi_v<float> * u;
-                glm::vec3 out = right * std::cos(angle) + frame.up * std::sin(angle);
-                mesh.positions.push_back(
-                    glm::vec3(toLocal * glm::vec4(frame.position + out * m_radius, 1.0f)));
-                mesh.normals.push_back(glm::normalize(normalToLocal * out));
-                mesh.uvs.emplace_back(u, d / circumference);
-            }
+    const auto first = static_cast<std::uint32_t>(mesh.positions.size());
+    const std::size_t vertices = mesh.positions.size() + static_cast<std::size_t>(rings) * (sides + 1);
+    mesh.positions.reserve(vertices);
+    mesh.normals.reserve(vertices);
+    mesh.uvs.reserve(vertices);
+    for (int r = 0; r < rings; ++r) {
+        float d = r + 1 == rings
+                      ? end
+                      : start + (end - start) * static_cast<float>(r) / static_cast<float>(rings - 1);
+        SplineFrame frame = spline.FrameAtDistance(d);
+        glm::vec3 right = glm::normalize(glm::cross(frame.up, frame.direction));
+        // One vertex more than sides: the seam has two, with u 0 and u 1.
+        for (std::uint32_t j = 0; j <= sides; ++j) {
+            float u = static_cast<float>(j) / static_cast<float>(sides);
+            float angle = 2.0f * std::numbers::pi_v<float> * u;
+            glm::vec3 out = right * std::cos(angle) + frame.up * std::sin(angle);
+            mesh.positions.push_back(glm::vec3(toLocal * glm::vec4(frame.position + out * m_radius, 1.0f)));
+            mesh.normals.push_back(glm::normalize(normalToLocal * out));
+            mesh.uvs.emplace_back(u, d / circumference);
         }
-        mesh.indices.reserve(static_cast<std::size_t>(rings - 1) * sides * 6);
-        for (std::uint32_t r = 0; r + 1 < static_cast<std::uint32_t>(rings); ++r) {
-            for (std::uint32_t j = 0; j < sides; ++j) {
-                std::uint32_t a = r * (sides + 1) + j;
-                std::uint32_t b = a + sides + 1;  // the same side on the next ring
-                mesh.indices.insert(mesh.indices.end(), {a, a + 1, b, a + 1, b + 1, b});
-            }
+    }
+    mesh.indices.reserve(mesh.indices.size() + static_cast<std::size_t>(rings - 1) * sides * 6);
+    for (std::uint32_t r = 0; r + 1 < static_cast<std::uint32_t>(rings); ++r) {
+        for (std::uint32_t j = 0; j < sides; ++j) {
+            std::uint32_t a = first + r * (sides + 1) + j;
+            std::uint32_t b = a + sides + 1;  // the same side on the next ring
+            mesh.indices.insert(mesh.indices.end(), {a, a + 1, b, a + 1, b + 1, b});
         }
-        GameObject& piece = GetWorld().CreateObject("piece " + std::to_string(p), &Owner());
-        piece.AddComponent<MeshHolder>().SetMesh(std::move(mesh));
-        ModelRenderer& renderer = piece.AddComponent<ModelRenderer>();
-        if (!m_material.empty()) renderer.SetSharedMaterial(Material::Load(m_material));
-        keep.emplace_back(piece);
     }
 }
 

@@ -13,6 +13,10 @@
 // own, and draws through a ModelRenderer of its own that shows the module's material (content:
 // "material", a Material resource path; "" for none). Bad settings are reported to the log and build
 // nothing: radius, pieceLength or ringSpacing not greater than 0, sides outside 3..kMaxSides.
+//
+// Merged (content: "merged", default false) puts all pieces, each laid out as above, into one mesh on
+// a single child object named "tube": one draw for the whole tube instead of one a piece, for a tube
+// that is never culled or animated piece by piece.
 #pragma once
 
 #include <string>
@@ -20,6 +24,8 @@
 #include "engine/spline/PathModule.h"
 
 namespace engine {
+
+struct Mesh;
 
 class TubeMesh final : public PathModule {
 public:
@@ -41,6 +47,9 @@ public:
     /// Largest distance in world units between neighbouring rings.
     float RingSpacing() const { return m_ringSpacing; }
     void SetRingSpacing(float spacing);
+    /// Whether the pieces are built as one mesh on one object (see the header comment).
+    bool Merged() const { return m_merged; }
+    void SetMerged(bool merged);
     /// Resource path of the material the pieces show; "" for none.
     const std::string& MaterialPath() const { return m_material; }
     void SetMaterialPath(std::string path);
@@ -51,11 +60,15 @@ protected:
     void Build(const Spline& spline, std::vector<Ref<GameObject>>& keep) override;
 
 private:
+    /// Appends the rings and triangles of the piece from `start` to `end` (world units along spline).
+    void AddPiece(const Spline& spline, float start, float end, Mesh& mesh) const;
+
     float m_radius = 0.5f;
     int m_sides = 12;
     float m_pieceLength = 10.0f;
     float m_ringSpacing = 0.5f;
     std::string m_material;
+    bool m_merged = false;
 };
 
 }  // namespace engine

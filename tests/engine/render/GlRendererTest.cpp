@@ -251,6 +251,30 @@ TEST_F(GlRendererTest, TheInterfaceDrawsPanelsTextAndClippedImagesOverTheScene) 
     EXPECT_PRED3(Near, shot.Pixel(80, 959 - 60), glm::ivec4(128, 128, 128, 255), 2) << "clipped away";
 }
 
+// Every program is built (and drawn once) when the renderer is made: a first frame that shows each
+// kind of thing links nothing more.
+TEST_F(GlRendererTest, EveryProgramIsReadyBeforeTheFirstFrame) {
+    const int linked = renderer->ProgramLinks();
+    EXPECT_EQ(linked, 6) << "models, plain models, sky, trails, particles and the interface";
+    MakeCamera();
+    MakeShape("box", ModelShape::Box, {0, 0, 10}, {1, 0, 0, 1});
+    MakeSprite("glass", {-2, 1, 10}, {1.5f, 2.5f}, {0, 1, 0, 0.5f});
+    engine::GameObject& runner = Make("runner");
+    runner.AddComponent<engine::Trail>().time = 10.0f;
+    engine::GameObject& sparks = Make("sparks");
+    sparks.GetTransform().SetPosition({0, -3, 10});
+    sparks.AddComponent<engine::ParticleEmitter>().Emit(20);
+    Panel panel;
+    renderer->AddOverlay(panel);
+    for (int i = 0; i < 3; ++i) {
+        runner.GetTransform().SetPosition({1.0f + 0.3f * i, -1.0f, 8.0f});
+        Frames(1);
+    }
+    renderer->RemoveOverlay(panel);
+    EXPECT_EQ(renderer->ProgramLinks(), linked);
+    EXPECT_GE(renderer->LastDrawCalls(), 6);
+}
+
 TEST_F(GlRendererTest, CanvasesAreDrawnOverTheSceneWithoutBeingAdded) {
     OneSky({0.5f, 0.5f, 0.5f});
     MakeCamera();

@@ -144,6 +144,36 @@ TEST_F(TubeMeshTest, ReshapingTheSplineRebuildsThePieces) {
     EXPECT_NEAR(last.uvs.back().y, 9.0f / (2.0f * 3.14159265f * 0.4f), 1e-3f);
 }
 
+// A merged tube is the pieces' meshes end to end, on one object: the same surface in one draw.
+TEST_F(TubeMeshTest, AMergedTubeHoldsEveryPieceInOneMesh) {
+    Spline& s = Track();
+    TubeMesh& pieces = Tube(s);
+    TubeMesh& merged = Tube(s);
+    merged.SetMerged(true);
+    Frames(1);
+    ASSERT_EQ(merged.Outputs().size(), 1u);
+    EXPECT_EQ(merged.Outputs()[0]->Name(), "tube");
+    const Mesh& one = merged.Outputs()[0]->GetComponent<MeshHolder>()->GetMesh();
+    ASSERT_TRUE(one.IsValid());
+    std::size_t vertex = 0;
+    std::size_t index = 0;
+    for (const Piece& p : Pieces(pieces)) {
+        for (std::size_t v = 0; v < p.mesh->positions.size(); ++v, ++vertex) {
+            ASSERT_LT(vertex, one.positions.size());
+            EXPECT_EQ(one.positions[vertex], p.mesh->positions[v]);
+            EXPECT_EQ(one.normals[vertex], p.mesh->normals[v]);
+            EXPECT_EQ(one.uvs[vertex], p.mesh->uvs[v]);
+        }
+        const auto first = static_cast<std::uint32_t>(vertex - p.mesh->positions.size());
+        for (std::size_t i = 0; i < p.mesh->indices.size(); ++i, ++index) {
+            ASSERT_LT(index, one.indices.size());
+            EXPECT_EQ(one.indices[index], first + p.mesh->indices[i]);
+        }
+    }
+    EXPECT_EQ(vertex, one.positions.size());
+    EXPECT_EQ(index, one.indices.size());
+}
+
 TEST_F(TubeMeshTest, BadSettingsBuildNothing) {
     Spline& s = Track();
     TubeMesh& t = Tube(s);
