@@ -745,6 +745,20 @@ def part(name, shape, material, position, scale, rotation=(0, 0, 0)):
     return node
 
 
+def soft_shadow(y, size, alpha):
+    """A soft dark disc lying flat under a piece, so it reads as standing on the pipe."""
+    return {'name': 'shadow', 'position': [0, y, 0], 'rotation': [90, 0, 0], 'components': [
+        {'type': 'SpriteQuadRenderer', 'sprite': 'UI/Images/shadow', 'size': list(size),
+         'color': [0, 0, 0.05, alpha], 'boundsRadius': round(0.6 * max(size), 3)}]}
+
+
+def glow(size, colour):
+    """An additive halo that always faces the camera: pickups shine against the sky."""
+    return {'name': 'glow', 'components': [
+        {'type': 'SpriteQuadRenderer', 'sprite': 'UI/Images/glow', 'size': [size, size],
+         'facesCamera': True, 'additive': True, 'color': colour, 'boundsRadius': round(0.6 * size, 3)}]}
+
+
 def gear_template(deadly):
     """The deadly gear: a red saw blade with twelve long teeth, facing the rider, on a striped post.
     The decorative one: a slate wheel with round knobs and spokes, nothing sharp and nothing red, so
@@ -766,7 +780,8 @@ def gear_template(deadly):
                 {'type': 'Gear', 'body': 'body'},
                 {'type': 'BoxCollider', 'trigger': True, 'center': [0, 1.4, 0], 'size': [0.6, 2.0, 2.0]},
             ],
-            'children': [body, part('post', 'box', 'Materials/hazardHub', (0, 0.4, 0), (0.14, 0.5, 0.14))],
+            'children': [body, part('post', 'box', 'Materials/hazardHub', (0, 0.4, 0), (0.14, 0.5, 0.14)),
+                         soft_shadow(0.47, (1.4, 0.8), 0.45)],
         }
     knobs = []
     for i in range(6):
@@ -844,7 +859,8 @@ def diamond_template():
             {'type': 'Diamond'},
             {'type': 'SphereCollider', 'trigger': True, 'radius': 0.6},
         ],
-        'children': [part('gem', 'diamond', 'Materials/diamond', (0, 0, 0), (0.7, 0.8, 0.7))],
+        'children': [part('gem', 'diamond', 'Materials/diamond', (0, 0, 0), (0.7, 0.8, 0.7)),
+                     glow(1.9, [0.45, 0.9, 1.0, 0.75]), soft_shadow(-0.73, (0.9, 0.9), 0.35)],
     }
 
 
@@ -872,6 +888,7 @@ def spring_template():
             part('base', 'box', 'Materials/steel', (0, 0.5, 0), (1.2, 0.1, 1.2)),
             part('coil', 'cylinder', 'Materials/spring', (0, 0.7, 0), (0.7, 0.35, 0.7)),
             part('pad', 'box', 'Materials/spring', (0, 0.92, 0), (1.3, 0.1, 1.3)),
+            soft_shadow(0.47, (1.7, 1.7), 0.4),
         ],
     }
 
