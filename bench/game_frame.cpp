@@ -23,7 +23,7 @@
 #include "engine/render/GlRenderer.h"
 #include "engine/render/NullRenderer.h"
 #include "game/Game.h"
-#include "game/app/AutoPlayer.h"
+#include "cli/AutoPlayer.h"
 #include "game/app/GameManger.h"
 
 namespace {

@@ -21,6 +21,7 @@
 #include "engine/content/Content.h"
 #include "engine/content/Registry.h"
 #include "engine/core/Random.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Trace.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -43,7 +44,7 @@ struct RuntimeConfig {
     std::filesystem::path assetsRoot;
     /// Folder of save.db and outbox.jsonl; none keeps both in memory (tests).
     std::optional<std::filesystem::path> saveDir;
-    glm::ivec2 screenSize{1080, 1920};
+    glm::ivec2 screenSize = kReferenceScreen;
     std::uint64_t seed = 0;
     /// The system language code; none reads it from the environment.
     std::optional<int> language;

@@ -10,7 +10,7 @@
 #include "engine/Runtime.h"
 #include "engine/render/NullRenderer.h"
 #include "game/Game.h"
-#include "game/app/AutoPlayer.h"
+#include "cli/AutoPlayer.h"
 #include "game/app/GameManger.h"
 #include "game/app/RunStats.h"
 #include "game/ride/Peaple.h"

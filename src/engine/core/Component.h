@@ -1,5 +1,5 @@
 // Behaviour attached to a GameObject. The hooks below are the whole lifecycle; the engine calls them
-// from Engine::Frame in a fixed order (documented there). Every hook has an empty default.
+// from World::Frame in a fixed order (documented there). Every hook has an empty default.
 //
 // Lifecycle of one component:
 //   made -> OnCreated (at once if the object is active in the hierarchy, else at its first activation)
@@ -85,7 +85,6 @@ protected:
 private:
     friend class GameObject;
     friend class World;
-    friend class Scheduler;
 
     // Named in T, a hook T does not override is Component's own (its member pointer has this type);
     // an override named in T is T's, or not accessible from here at all, which also means an override.

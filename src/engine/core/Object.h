@@ -2,7 +2,7 @@
 //
 // Every GameObject and Component carries a life token. A Ref keeps a weak hold on that token next to
 // the raw pointer, so a Ref to something that has been destroyed reads as none instead of dangling.
-// Destruction is deferred to the end of the frame (see Engine::Frame); until then the thing is alive,
+// Destruction is deferred to the end of the frame (see World::Frame); until then the thing is alive,
 // marked as being destroyed.
 #pragma once
 

@@ -63,7 +63,7 @@ const std::vector<Camera*>& Camera::All() {
 }
 
 glm::vec2 Camera::ScreenSize() const {
-    glm::ivec2 size = Runtime::HasCurrent() ? Runtime::Current().ScreenSize() : glm::ivec2(1080, 1920);
+    glm::ivec2 size = Runtime::HasCurrent() ? Runtime::Current().ScreenSize() : kReferenceScreen;
     return glm::vec2(size);
 }
 

@@ -14,7 +14,7 @@ namespace engine {
 namespace {
 
 glm::vec2 ScreenPixels() {
-    glm::ivec2 size = Runtime::HasCurrent() ? Runtime::Current().ScreenSize() : glm::ivec2(1080, 1920);
+    glm::ivec2 size = Runtime::HasCurrent() ? Runtime::Current().ScreenSize() : kReferenceScreen;
     return glm::vec2(size);
 }
 

@@ -1,10 +1,10 @@
 // The root of an interface tree (the scene object named "Canvas"): the one rectangle that covers the
 // screen, in canvas units, and where that rectangle sits in the world.
 //
-// Scale: the layout is authored for a reference resolution (1080 x 1920, portrait). By default the
-// canvas matches the screen's width: one canvas unit is screen width / 1080 pixels, and a screen taller
-// or shorter than 9:16 gains or loses height, never width, so nothing authored for the reference
-// falls off the sides of a phone in portrait. Matching the height is the other choice.
+// Scale: the layout is authored for a reference resolution (kReferenceScreen, 1080 x 1920 portrait).
+// By default the canvas matches the screen's width: one canvas unit is screen width / 1080 pixels, and a
+// screen taller or shorter than 9:16 gains or loses height, never width, so nothing authored for the
+// reference falls off the sides of a phone in portrait. Matching the height is the other choice.
 //
 // Placement in the world, rewritten at every sync (the canvas's own Transform is not for others to
 // move):
@@ -19,7 +19,7 @@
 // anchors and pivot at the centre, size Size(). A canvas is the top of its tree: it belongs at the top
 // level of the scene, and canvases are not nested.
 //
-// Content fields: "referenceResolution" ([1080, 1920]), "match" (0 width, 1 height; 0), "camera" (a
+// Content fields: "referenceResolution" (kReferenceScreen), "match" (0 width, 1 height; 0), "camera" (a
 // camera object, or null for the screen; null), "planeDistance" (world units, 100), "sortOrder"
 // (higher canvases are on top for the pointer; 0).
 #pragma once
@@ -28,6 +28,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/Screen.h"
 
 namespace engine {
 
@@ -40,9 +41,7 @@ enum class CanvasMatch { Width = 0, Height = 1 };
 
 class Canvas final : public Component {
 public:
-    static constexpr glm::vec2 kReferenceResolution{1080.0f, 1920.0f};
-
-    glm::vec2 referenceResolution = kReferenceResolution;
+    glm::vec2 referenceResolution = glm::vec2(kReferenceScreen);
     CanvasMatch match = CanvasMatch::Width;
     /// The interface camera; none draws straight onto the screen.
     Ref<Camera> camera;

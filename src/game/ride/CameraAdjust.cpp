@@ -4,13 +4,14 @@
 
 #include "engine/Runtime.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Screen.h"
 #include "engine/render/Camera.h"
 
 namespace {
 
-// The screen the content's field of view is set for: 1080 x 1920 in portrait.
-constexpr float kDesignWidth = 1080.0f;
-constexpr float kDesignHeight = 1920.0f;
+// The screen the content's field of view is set for.
+constexpr float kDesignWidth = static_cast<float>(engine::kReferenceScreen.x);
+constexpr float kDesignHeight = static_cast<float>(engine::kReferenceScreen.y);
 
 }  // namespace
 

@@ -22,14 +22,18 @@ public:
     engine::Ref<engine::SpriteQuadRenderer> sp;
     /// The colour the gate gives; content must pick one with an entry in colorList.
     MaterialManager::ColorType colorType = MaterialManager::ColorType::yellow;
-    /// Sprite tints by colour number: yellow, green, blue, purple, orange. Fixed, not content.
-    std::array<Color32, 5> colorList{{
+    /// The gates' tints by colour number: yellow, green, blue, purple, orange. The one table of the
+    /// colours as they show; whoever draws a colour number (the level plot) reads it here.
+    static constexpr std::array<Color32, 5> kColors{{
         {250, 192, 37, 242},
         {40, 188, 42, 242},
         {46, 88, 219, 242},
         {122, 52, 233, 242},
         {243, 114, 36, 242},
     }};
+
+    /// Sprite tints by colour number: kColors. Fixed, not content.
+    std::array<Color32, 5> colorList = kColors;
     /// True once the gate has fired; it fires once.
     bool IsTrigger = false;
 

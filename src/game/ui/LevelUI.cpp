@@ -15,8 +15,6 @@
 #include "game/ride/Peaple.h"
 #include "game/sound/Common.h"
 
-LevelUI::Counts LevelUI::s_counts;
-
 namespace {
 
 constexpr const char* kTemplate = "UI/LevelUI";
@@ -121,9 +119,6 @@ void LevelUI::UpdateDiamond() {
 void LevelUI::SetCombo() {
     RunStats::Pass(true);
     if (!Inst.IsLive()) return;
-    ++s_counts.rightPasses;
-    ++s_counts.comboNumber;
-    s_counts.comboMax = std::max(s_counts.comboMax, s_counts.comboNumber);
     Inst->comboNumber += 1;
     Inst->ShowCombo();
 }
@@ -173,8 +168,6 @@ void LevelUI::UpdateCombo(engine::Label* combo) {
 void LevelUI::ClearCombo() {
     RunStats::Pass(false);
     if (!Inst.IsLive()) return;
-    ++s_counts.wrongPasses;
-    s_counts.comboNumber = 0;
     LevelUI& hud = *Inst;
     hud.comboNumber = 0;
     SetShown(hud.lastCombo.Get(), false);
@@ -185,7 +178,6 @@ void LevelUI::ClearCombo() {
 
 void LevelUI::FeverRight() {
     if (!Inst.IsLive()) return;
-    ++s_counts.feverRight;
     LevelUI& hud = *Inst;
     if (hud.IsFevering) return;
     hud.feverValue += rightFeverValue;
@@ -198,7 +190,6 @@ void LevelUI::FeverRight() {
 
 void LevelUI::FeverWrong() {
     if (!Inst.IsLive()) return;
-    ++s_counts.feverWrong;
     LevelUI& hud = *Inst;
     if (hud.IsFevering) return;
     hud.feverValue = std::max(hud.feverValue + wrongFeverValue, 0);
@@ -263,7 +254,6 @@ void LevelUI::EndFever() {
 }
 
 void LevelUI::StopFever() {
-    ++s_counts.stopFever;
     // Stopped where it stands: the ride is over, and fever's end must not slow the runner again.
     engine::TweenManager::Current().Kill("fever");
 }
@@ -272,7 +262,6 @@ void LevelUI::StopFever() {
 
 void LevelUI::ShowFlash() {
     if (!Inst.IsLive()) return;
-    ++s_counts.flashes;
     LevelUI& hud = *Inst;
     if (hud.IsFlash) return;
     engine::UiImage* image = hud.ccflash_Image();

@@ -27,19 +27,6 @@ class Peaple;
 
 class LevelUI : public engine::Component {
 public:
-    /// What the ride has reported to the HUDs of this run; kept across HUDs so the run's summary and
-    /// tests can read it after the last HUD is closed.
-    struct Counts {
-        int rightPasses = 0;  ///< SetCombo calls on a live HUD: one per right pass
-        int wrongPasses = 0;  ///< ClearCombo calls on a live HUD: one per wrong pass
-        int feverRight = 0;
-        int feverWrong = 0;
-        int flashes = 0;    ///< ShowFlash calls on a live HUD, a running flash or not
-        int stopFever = 0;  ///< also counted without a HUD
-        int comboNumber = 0;
-        int comboMax = 0;
-    };
-
     static constexpr std::int32_t feverMax = 300;
     static constexpr float feverTime = 5.0f;
     static constexpr std::int32_t rightFeverValue = 1;
@@ -73,13 +60,9 @@ public:
     /// also without a HUD).
     static void StopFever();
 
-    /// The counts of this run.
-    static const Counts& GetCounts() { return s_counts; }
-
     static void ResetStatics() {
         Inst.Reset();
         IsFirstIn = true;
-        s_counts = {};
     }
 
     // ----- state (zero, none or false when the HUD is made) ---------------------------------------
@@ -226,8 +209,6 @@ protected:
     void OnDestroyed() override;
 
 private:
-    static Counts s_counts;
-
     ViewChild m_root{""};
     ViewChild m_startbg{"startbg"};
     ViewChild m_click{"click"};

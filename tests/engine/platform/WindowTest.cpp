@@ -26,6 +26,7 @@ using Kind = engine::WindowEvent::Kind;
 // --- the picture's place and the pointer's pixels --------------------------------------------------
 
 struct FitCase {
+    const char* name;
     glm::ivec2 area;
     glm::ivec2 picture;
     glm::ivec4 expected;
@@ -39,11 +40,12 @@ TEST_P(FitPictureCases, IsTheLargestCentredRectangleOfThePicturesShape) {
 
 INSTANTIATE_TEST_SUITE_P(
     Window, FitPictureCases,
-    ::testing::Values(FitCase{{540, 960}, {1080, 1920}, {0, 0, 540, 960}},       // the same shape: no bars
-                      FitCase{{1920, 1080}, {1080, 1920}, {656, 0, 607, 1080}},  // landscape: bars beside
-                      FitCase{{540, 1200}, {1080, 1920}, {0, 120, 540, 960}},  // taller: bars above and below
-                      FitCase{{1080, 1920}, {540, 960}, {0, 0, 1080, 1920}},   // high-DPI drawable
-                      FitCase{{0, 0}, {540, 960}, {0, 0, 0, 0}}));
+    ::testing::Values(FitCase{"SameShapeNoBars", {540, 960}, {1080, 1920}, {0, 0, 540, 960}},
+                      FitCase{"LandscapeBarsBeside", {1920, 1080}, {1080, 1920}, {656, 0, 607, 1080}},
+                      FitCase{"TallerBarsAboveAndBelow", {540, 1200}, {1080, 1920}, {0, 120, 540, 960}},
+                      FitCase{"HighDpiDrawable", {1080, 1920}, {540, 960}, {0, 0, 1080, 1920}},
+                      FitCase{"EmptyArea", {0, 0}, {540, 960}, {0, 0, 0, 0}}),
+    [](const auto& c) { return std::string(c.param.name); });
 
 TEST(Window, PointerPixelsAreThePicturesWithTheOriginBottomLeftAndStayInside) {
     const glm::ivec2 window(1000, 960);  // a 540 x 960 picture with bars of 230 either side

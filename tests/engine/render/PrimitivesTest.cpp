@@ -1,4 +1,5 @@
 #include <cmath>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,22 @@ TEST_P(PrimitiveShapes, AreValidClosedAroundTheOriginAndFaceOutwards) {
 
 INSTANTIATE_TEST_SUITE_P(Primitives, PrimitiveShapes,
                          ::testing::Values(ModelShape::Box, ModelShape::Sphere, ModelShape::Cylinder,
-                                           ModelShape::Diamond));
+                                           ModelShape::Diamond),
+                         [](const auto& c) -> std::string {
+                             switch (c.param) {
+                                 case ModelShape::Box:
+                                     return "Box";
+                                 case ModelShape::Sphere:
+                                     return "Sphere";
+                                 case ModelShape::Cylinder:
+                                     return "Cylinder";
+                                 case ModelShape::Diamond:
+                                     return "Diamond";
+                                 case ModelShape::Mesh:
+                                     break;
+                             }
+                             return "Mesh";
+                         });
 
 TEST(Primitives, BoxIsTheUnitCubeAndShapesReachTheirRadius) {
     const Mesh box = engine::MakePrimitive(ModelShape::Box);

@@ -11,7 +11,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/VisibilitySystem.h"
 #include "engine/tween/TweenManager.h"
-#include "game/app/AutoPlayer.h"
+#include "cli/AutoPlayer.h"
 #include "game/app/GameManger.h"
 #include "support/RuntimeTest.h"
 

@@ -11,6 +11,7 @@
 #include "engine/physics/Body.h"
 #include "engine/physics/Collider.h"
 #include "engine/spline/PathFollower.h"
+#include "engine/tween/TweenManager.h"
 #include "game/ride/CameraManager.h"
 #include "game/ride/ChaseCamera.h"
 #include "game/ui/LevelUI.h"
@@ -36,6 +37,15 @@ protected:
         rig = &MakeCameraRig();
     }
     engine::GameObject* rig = nullptr;
+
+    /// A fever countdown under way, under the id the HUD gives its own.
+    static void FeverCountdown() {
+        engine::TweenDef def;
+        def.id = "fever";
+        engine::TweenManager::Current().Value(
+            0.0f, 1.0f, [](float) {}, 5.0f, std::move(def));
+    }
+    static bool FeverCountingDown() { return engine::TweenManager::Current().IsRunning("fever"); }
 };
 
 TEST_F(PeapleTest, TapJumpsToTheOtherRowLandingTwoFurtherAfterEightTenthsOfASecond) {
@@ -275,11 +285,12 @@ TEST_F(PeapleTest, RunningOffThePipeEndsTheRideAndTheBoardAndBodyFlyOn) {
     Peaple& runner = Ride({{{0, 0, 0}, {0, 0, 20}}});
     PlaceRunner(RightSpline(0).Length() - 1.0f);
     runner.SetAddSpeed(2.0f);
+    FeverCountdown();
     for (int i = 0; i < 30 && !runner.IsDead; ++i)
         Frames(1);
     ASSERT_TRUE(runner.IsDead);
     EXPECT_EQ(runner.state, State::fall);
-    EXPECT_EQ(LevelUI::GetCounts().stopFever, 1);
+    EXPECT_FALSE(FeverCountingDown()) << "the fever stops where it stands";
     EXPECT_EQ(TraceValues("death", "cause"), (std::vector<std::string>{"end"}));
     EXPECT_EQ(TraceValues("death", "row"), (std::vector<std::string>{"right"}));
     EXPECT_EQ(TraceValues("death", "pipe"), (std::vector<std::string>{"0"}));
@@ -353,23 +364,25 @@ TEST_F(PeapleTest, AHitDuringAFlightLetsTheArcFinishButSkipsTheLanding) {
 TEST_F(PeapleTest, ARideEndsOnceWhateverEndsItAgain) {
     Peaple& runner = Ride({kRight});
     runner.HitDead();
+    FeverCountdown();  // begun after the end: the ends that follow change nothing, so leave it be
     runner.Reach();
     runner.HitDead();
     runner.PeopleDead();
+    EXPECT_TRUE(FeverCountingDown());
     Frames(121);
     EXPECT_EQ(TraceCount("death"), 1);
     EXPECT_EQ(TraceCount("result_screen"), 1);
     EXPECT_EQ(runner.skate->FindComponentsInTree<engine::Body>().size(), 1u);
-    EXPECT_EQ(LevelUI::GetCounts().stopFever, 1);
 }
 
 TEST_F(PeapleTest, PeopleDeadOnlyMarksTheEndAndAsksForTheResult) {
     Peaple& runner = Ride({kRight});
     runner.SetAction(State::fly);
+    FeverCountdown();
     runner.PeopleDead();
     EXPECT_TRUE(runner.IsDead);
     EXPECT_EQ(runner.state, State::fly);
-    EXPECT_EQ(LevelUI::GetCounts().stopFever, 0);
+    EXPECT_TRUE(FeverCountingDown());
     EXPECT_EQ(runner.skate->GetComponent<engine::Body>(), nullptr);
     EXPECT_TRUE(rig->GetComponent<ChaseCamera>()->moveTarget);
     EXPECT_EQ(TraceValues("death", "cause"), (std::vector<std::string>{"dead"}));

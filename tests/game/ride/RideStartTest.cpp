@@ -104,28 +104,27 @@ TEST_F(RideStartTest, ALaterRideWaitsForTheCameraToReachTheFreshRunner) {
     EXPECT_EQ(TraceCount("ride_start"), 1);
 }
 
-TEST_F(RideStartTest, TheHudCountsPassesOnlyWhileItIsUp) {
+TEST_F(RideStartTest, TheHudShowsPassesOnlyWhileItIsUp) {
+    LevelUI& hud = *LevelUI::Inst;
     LevelUI::SetCombo();
     LevelUI::FeverRight();
     LevelUI::SetCombo();
     LevelUI::FeverRight();
+    EXPECT_EQ(hud.comboNumber, 2);
+    EXPECT_EQ(hud.feverValue, 2);
     LevelUI::ClearCombo();
     LevelUI::FeverWrong();
     LevelUI::ShowFlash();
+    EXPECT_EQ(hud.comboNumber, 0);
+    EXPECT_EQ(hud.feverValue, 0);
+    EXPECT_TRUE(hud.IsFlash);
     LevelUI::SetCombo();
+    EXPECT_EQ(TraceCount("combo"), 3);
     LevelUI::Close();
     LevelUI::SetCombo();
     LevelUI::ClearCombo();
     LevelUI::StopFever();  // also without a HUD
-    const LevelUI::Counts& counts = LevelUI::GetCounts();
-    EXPECT_EQ(counts.rightPasses, 3);
-    EXPECT_EQ(counts.wrongPasses, 1);
-    EXPECT_EQ(counts.feverRight, 2);
-    EXPECT_EQ(counts.feverWrong, 1);
-    EXPECT_EQ(counts.flashes, 1);
-    EXPECT_EQ(counts.stopFever, 1);
-    EXPECT_EQ(counts.comboMax, 2);
-    EXPECT_EQ(counts.comboNumber, 1);
+    EXPECT_EQ(TraceCount("combo"), 3);
 }
 
 }  // namespace

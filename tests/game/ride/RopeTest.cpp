@@ -15,6 +15,7 @@
 #include "engine/spline/ObjectCreator.h"
 #include "engine/spline/PathInput.h"
 #include "engine/spline/Spline.h"
+#include "game/app/RunStats.h"
 #include "game/ride/MaterialManager.h"
 #include "game/ride/Pipe.h"
 #include "game/ride/RopeVisible.h"
@@ -82,26 +83,29 @@ TEST_F(RopeTest, JudgesAPassRightByMatchingColourOrFeverAndWrongOtherwise) {
         {"yellow through an uncoloured rope", kYellow, kYellow, false, true},
     };
     Hud();
+    LevelUI& hud = *LevelUI::Inst;
     Peaple& runner = Runner();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         runner.color = c.runner;
         runner.IsFever = c.fever;
         LevelUI::SetCombo();  // a combo under way, which a wrong pass clears
-        const LevelUI::Counts before = LevelUI::GetCounts();
+        const int combo = hud.comboNumber;
+        hud.feverValue = 50;  // a gauge part full, which a right pass grows and a wrong one drains
+        hud.IsFlash = false;  // no flash under way, so a wrong pass shows one
+        const int rightBefore = RunStats::PassesRight();
+        const int wrongBefore = RunStats::PassesWrong();
         Rope& rope = MakeRope();
         rope.color = c.rope;
 
         Enter(rope);
 
-        const LevelUI::Counts& after = LevelUI::GetCounts();
         EXPECT_TRUE(rope.IsUse);
-        EXPECT_EQ(after.rightPasses - before.rightPasses, c.right ? 1 : 0);
-        EXPECT_EQ(after.feverRight - before.feverRight, c.right ? 1 : 0);
-        EXPECT_EQ(after.wrongPasses - before.wrongPasses, c.right ? 0 : 1);
-        EXPECT_EQ(after.feverWrong - before.feverWrong, c.right ? 0 : 1);
-        EXPECT_EQ(after.flashes - before.flashes, c.right ? 0 : 1);
-        EXPECT_EQ(after.comboNumber, c.right ? before.comboNumber + 1 : 0);
+        EXPECT_EQ(RunStats::PassesRight() - rightBefore, c.right ? 1 : 0);
+        EXPECT_EQ(RunStats::PassesWrong() - wrongBefore, c.right ? 0 : 1);
+        EXPECT_EQ(hud.comboNumber, c.right ? combo + 1 : 0);
+        EXPECT_EQ(hud.feverValue, c.right ? 51 : 40);
+        EXPECT_EQ(hud.IsFlash, !c.right);
         auto pass = LastEvent("pass");
         EXPECT_EQ(pass["right"], c.right);
         EXPECT_EQ(pass["rope_color"], static_cast<int>(c.rope));
@@ -143,7 +147,7 @@ TEST_F(RopeTest, BoardAndBodyThroughOneRopeJudgeOnce) {
     }
     EXPECT_TRUE(rope.IsUse);
     EXPECT_EQ(TraceCount("pass"), 1);
-    EXPECT_EQ(LevelUI::GetCounts().rightPasses, 1);
+    EXPECT_EQ(LevelUI::Inst->comboNumber, 1);
 }
 
 TEST_F(RopeTest, AUsedRopeIgnoresEveryLaterEntry) {
@@ -155,7 +159,7 @@ TEST_F(RopeTest, AUsedRopeIgnoresEveryLaterEntry) {
     Frames(2);
     Enter(rope);
     EXPECT_EQ(TraceCount("pass"), 1);
-    EXPECT_EQ(LevelUI::GetCounts().rightPasses, 1);
+    EXPECT_EQ(LevelUI::Inst->comboNumber, 1);
 }
 
 TEST_F(RopeTest, WithoutAHudTheRopeStillOpensAndDrops) {
@@ -166,7 +170,8 @@ TEST_F(RopeTest, WithoutAHudTheRopeStillOpensAndDrops) {
     EXPECT_EQ(rope.left->CurrentState(), "open");
     Frames(FramesFor(0.2f));
     EXPECT_FALSE(rope.rigi->IsKinematic());
-    EXPECT_EQ(LevelUI::GetCounts().rightPasses, 0);
+    EXPECT_EQ(TraceCount("pass"), 1);
+    EXPECT_EQ(TraceCount("combo"), 0);
 }
 
 TEST_F(RopeTest, ARunnerRidingAPipeJudgesEachRopeOnceByItsPipeColour) {
@@ -202,9 +207,9 @@ TEST_F(RopeTest, ARunnerRidingAPipeJudgesEachRopeOnceByItsPipeColour) {
     for (const auto& rope : pipe.RopeList)
         EXPECT_TRUE(rope->IsUse);
     EXPECT_EQ(TraceCount("pass"), 9);
-    EXPECT_EQ(LevelUI::GetCounts().rightPasses, 3);
-    EXPECT_EQ(LevelUI::GetCounts().wrongPasses, 6);
-    EXPECT_EQ(LevelUI::GetCounts().flashes, 6);
+    EXPECT_EQ(RunStats::PassesRight(), 3);
+    EXPECT_EQ(RunStats::PassesWrong(), 6);
+    EXPECT_EQ(RunStats::ComboMax(), 3);
 }
 
 // --- the drop ----------------------------------------------------------------------------------------

@@ -24,7 +24,7 @@ protected:
         o.GetTransform().SetPosition(at);
         return o.AddComponent<Peaple>();
     }
-    /// The HUD, which counts the ride's reports.
+    /// The HUD, which shows the ride's reports.
     void Hud() {
         if (!World().FindActive("Canvas")) Make("Canvas");
         ASSERT_NE(LevelUI::Create(), nullptr);

@@ -311,18 +311,14 @@ TEST_F(LevelUITest, TheFlashFadesInHoldsAndVanishesAfterHalfASecond) {
     Frames(FramesFor(0.05f) + 1);
     EXPECT_FALSE(hud.IsFlash);
     EXPECT_FALSE(hud.ccflash()->ActiveSelf());
-    EXPECT_EQ(LevelUI::GetCounts().flashes, 2);
 }
 
 TEST_F(LevelUITest, WithoutAHudTheReportsChangeNothing) {
     RightPasses(3);
     WrongPass();
     LevelUI::StopFever();
-    const LevelUI::Counts& counts = LevelUI::GetCounts();
-    EXPECT_EQ(counts.rightPasses, 0);
-    EXPECT_EQ(counts.flashes, 0);
-    EXPECT_EQ(counts.stopFever, 1);
     EXPECT_EQ(TraceCount("combo"), 0);
+    EXPECT_EQ(TraceCount("fever_start"), 0);
 }
 
 TEST_F(LevelUITest, OnlyTheFirstHudOfARunShowsTheStartScreen) {

@@ -1,4 +1,4 @@
-#include "game/app/AutoPlayer.h"
+#include "cli/AutoPlayer.h"
 
 #include "engine/ui/Button.h"
 #include "engine/ui/UiRect.h"
@@ -192,7 +192,17 @@ private:
     bool m_fever = false;
     std::vector<Mark> m_marks;  // scratch of Ride
 
+    /// Takes in the map's pipes and pieces: what the look-ahead works on until the next map.
     void Build(Map& map);
+    void AddPipes(const Map& map);
+    /// Calls add(pipe, distance along it, half extent along it) for every pipe the object stands on.
+    template <typename Add>
+    void OnPipes(const engine::GameObject& object, Add&& add);
+    void AddGears(const engine::GameObject& root);
+    /// Doors, diamonds and springs, each an event on the pipes it stands on.
+    void AddPieces(const engine::GameObject& root);
+    /// Each train's track, mapped onto the pipes it sweeps.
+    void AddTrains(const engine::GameObject& root);
     int PipeOf(const engine::Spline* spline) const;
     void PlaceTrains();
 
@@ -218,6 +228,14 @@ void AutoPlayer::Planner::Build(Map& map) {
     m_pieces.clear();
     m_trains.clear();
     m_maxDistance = map.MaxDistance;
+    AddPipes(map);
+    const engine::GameObject& root = map.Owner();
+    AddGears(root);
+    AddPieces(root);
+    AddTrains(root);
+}
+
+void AutoPlayer::Planner::AddPipes(const Map& map) {
     for (bool right : {true, false}) {
         for (const engine::Ref<Pipe>& ref : right ? map.rightPipeList : map.leftPipeList) {
             CoursePipe cp;
@@ -246,25 +264,30 @@ void AutoPlayer::Planner::Build(Map& map) {
             m_pipes.push_back(std::move(cp));
         }
     }
+}
 
-    // Every place along the pipes where an object stands on them, with its extent along the pipe.
-    auto onPipes = [this](const engine::GameObject& object, auto&& add) {
-        const glm::vec3 centre = Centre(object);
-        for (std::size_t p = 0; p < m_pipes.size(); ++p) {
-            const CoursePipe& cp = m_pipes[p];
-            if (!cp.spline || cp.length <= 0.0f) continue;
-            const engine::SplineFrame f = cp.spline->NearestFrame(centre);
-            const Footprint r = FootprintOn(object, centre, f);
-            if (r.onPipe) add(static_cast<int>(p), f.distance, r.halfAlong);
-        }
-    };
-    const engine::GameObject& root = map.Owner();
+template <typename Add>
+void AutoPlayer::Planner::OnPipes(const engine::GameObject& object, Add&& add) {
+    const glm::vec3 centre = Centre(object);
+    for (std::size_t p = 0; p < m_pipes.size(); ++p) {
+        const CoursePipe& cp = m_pipes[p];
+        if (!cp.spline || cp.length <= 0.0f) continue;
+        const engine::SplineFrame f = cp.spline->NearestFrame(centre);
+        const Footprint r = FootprintOn(object, centre, f);
+        if (r.onPipe) add(static_cast<int>(p), f.distance, r.halfAlong);
+    }
+}
+
+void AutoPlayer::Planner::AddGears(const engine::GameObject& root) {
     for (Gear* gear : root.FindComponentsInTree<Gear>()) {
-        onPipes(gear->Owner(), [this](int p, float along, float half) {
+        OnPipes(gear->Owner(), [this](int p, float along, float half) {
             const float reach = half + kRunnerHalfLength + kHazardMargin;
             m_pipes[static_cast<std::size_t>(p)].gears.push_back({along - reach, along + reach});
         });
     }
+}
+
+void AutoPlayer::Planner::AddPieces(const engine::GameObject& root) {
     // An event of the piece last added to m_pieces.
     auto addEvent = [this](EventKind kind) {
         const int piece = static_cast<int>(m_pieces.size()) - 1;
@@ -277,12 +300,12 @@ void AutoPlayer::Planner::Build(Map& map) {
     for (Door* door : root.FindComponentsInTree<Door>()) {
         m_pieces.push_back({});
         m_pieces.back().door = door;
-        onPipes(door->Owner(), addEvent(EventKind::Door));
+        OnPipes(door->Owner(), addEvent(EventKind::Door));
     }
     for (Diamond* diamond : root.FindComponentsInTree<Diamond>()) {
         m_pieces.push_back({});
         m_pieces.back().diamond = diamond;
-        onPipes(diamond->Owner(), addEvent(EventKind::Diamond));
+        OnPipes(diamond->Owner(), addEvent(EventKind::Diamond));
     }
     for (Spring* spring : root.FindComponentsInTree<Spring>()) {
         Piece piece;
@@ -297,13 +320,15 @@ void AutoPlayer::Planner::Build(Map& map) {
             }
         }
         m_pieces.push_back(piece);
-        onPipes(spring->Owner(), addEvent(EventKind::Spring));
+        OnPipes(spring->Owner(), addEvent(EventKind::Spring));
     }
     for (CoursePipe& cp : m_pipes) {
         std::sort(cp.events.begin(), cp.events.end(),
                   [](const Event& a, const Event& b) { return a.along < b.along; });
     }
+}
 
+void AutoPlayer::Planner::AddTrains(const engine::GameObject& root) {
     for (Train* train : root.FindComponentsInTree<Train>()) {
         TrainTrack track;
         track.train = train;

@@ -1,5 +1,5 @@
-// One run of the game from the command line: the runtime, the start-up scene, the frame loop, the
-// autoplay bot, the level plot and the summary printed at exit.
+// What one run of the game from the command line is asked to do, and the defaults the command line
+// fills in.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +8,9 @@
 
 #include <glm/glm.hpp>
 
-struct SessionOptions {
+#include "engine/core/Screen.h"
+
+struct RunOptions {
     std::filesystem::path assets;
     std::filesystem::path saveDir;
     std::optional<std::filesystem::path> taps;
@@ -17,7 +19,7 @@ struct SessionOptions {
     /// their own limit).
     std::optional<std::uint64_t> frames;
     std::uint64_t seed = 0;
-    glm::ivec2 screen{1080, 1920};
+    glm::ivec2 screen = engine::kReferenceScreen;
     bool log = false;
     /// Headless runs mix their sound silently, in step with the game (no device, nothing decoded);
     /// this plays it on the sound device as windowed play always does.
@@ -48,14 +50,11 @@ inline constexpr std::uint64_t kAutoplayFrames = 60 * 120;
 /// The most frames a run that waits for something (the result screen, a level to stand ready) lasts
 /// without --frames, so that content that never gets there still ends the run.
 inline constexpr std::uint64_t kWaitingFrames = 60 * 600;
-/// The window's size when --screen does not say (the screen of a headless run is 1080x1920).
+/// The window's size when --screen does not say (a headless run's is the reference screen).
 inline constexpr glm::ivec2 kWindowScreen{540, 960};
 
-/// Runs the game, headless with the fixed step or in a window, and prints the summary line; returns
-/// the exit status. A windowed run without a display says so and runs the headless demo ride instead.
-int Run(const SessionOptions& options);
-/// Loads every template, scene and data asset and prints every problem; 0 when there is none.
-int CheckContent(const std::filesystem::path& assets);
+/// How many frames the run may take at most; none for no limit.
+std::optional<std::uint64_t> FrameLimit(const RunOptions& options);
 /// Where saves live by default: $XDG_DATA_HOME/pipeskate, else ~/.local/share/pipeskate.
 std::filesystem::path DefaultSaveDir();
 /// True when the level table has a row for this level number.

@@ -1,6 +1,6 @@
 // The autoplay bot on small made-up levels, one situation each: it has to switch rows, dodge, choose
 // its colour or keep still, and it may only ever press the pointer.
-#include "game/app/AutoPlayer.h"
+#include "cli/AutoPlayer.h"
 
 #include <cmath>
 #include <string>

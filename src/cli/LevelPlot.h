@@ -16,6 +16,7 @@
 #include <glm/glm.hpp>
 
 class Map;
+class PlotCanvas;
 
 class LevelPlot {
 public:
@@ -44,8 +45,6 @@ public:
     int PieceCount() const { return static_cast<int>(m_pieces.size()); }
 
 private:
-    class Canvas;
-
     enum class Kind { Door, Gear, Decor, Train, Diamond, SpeedZone, Spring, Tube };
     struct PipeLine {
         bool right = true;
@@ -95,13 +94,14 @@ private:
 
     Frame MakeFrame() const;
     Layout MakeLayout(const Frame& frame, int width) const;
-    void Draw(Canvas& canvas, const Frame& frame, const Layout& layout) const;
-    void DrawStrip(Canvas& canvas, const Frame& frame, const Layout& layout, const Strip& strip) const;
+    void Draw(PlotCanvas& canvas, const Frame& frame, const Layout& layout) const;
+    void DrawStrip(PlotCanvas& canvas, const Frame& frame, const Layout& layout, const Strip& strip) const;
     /// Calls visit(world position) for every point the plot draws, but the scenery's.
     template <typename Visit>
     void EachPoint(Visit&& visit) const;
-    void DrawLegend(Canvas& canvas, const Layout& layout) const;
+    void DrawLegend(PlotCanvas& canvas, const Layout& layout) const;
     /// One piece's mark at a canvas point, turned to face `forward` (a unit vector on the canvas),
     /// sized by `unit` pixels per world unit; `color` is a door's colour number.
-    static void DrawGlyph(Canvas& canvas, Kind kind, glm::vec2 at, glm::vec2 forward, float unit, int color);
+    static void DrawGlyph(PlotCanvas& canvas, Kind kind, glm::vec2 at, glm::vec2 forward, float unit,
+                          int color);
 };

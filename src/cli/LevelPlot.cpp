@@ -1,4 +1,4 @@
-#include "game/app/LevelPlot.h"
+#include "cli/LevelPlot.h"
 
 #include <algorithm>
 #include <array>
@@ -7,8 +7,7 @@
 #include <cstdio>
 #include <utility>
 
-#include <stb_easy_font.h>
-
+#include "cli/PlotCanvas.h"
 #include "engine/core/FileOut.h"
 #include "engine/physics/Collider.h"
 #include "engine/spline/PathFollower.h"
@@ -27,19 +26,15 @@
 
 namespace {
 
-struct Rgba {
-    std::uint8_t r, g, b, a;
-};
-
-// The rope and door colours by colour number, as the doors tint their sprites.
-constexpr std::array<Rgba, 5> kColours{{
-    {250, 192, 37, 255},
-    {40, 188, 42, 255},
-    {46, 88, 219, 255},
-    {122, 52, 233, 255},
-    {243, 114, 36, 255},
-}};
-constexpr std::array<const char*, 5> kColourNames{"yellow", "green", "blue", "purple", "orange"};
+// The rope and door colours by colour number: the doors' tints, drawn opaque.
+constexpr std::array<Rgba, Door::kColors.size()> kColours = [] {
+    std::array<Rgba, Door::kColors.size()> out{};
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = {Door::kColors[i].r, Door::kColors[i].g, Door::kColors[i].b, 255};
+    return out;
+}();
+constexpr std::array<const char*, kColours.size()> kColourNames{"yellow", "green", "blue", "purple",
+                                                                "orange"};
 
 constexpr Rgba kPaper{250, 250, 246, 255};
 constexpr Rgba kStrip{255, 255, 255, 255};
@@ -56,6 +51,12 @@ constexpr Rgba kSpeed{40, 120, 255, 255};
 constexpr Rgba kSpring{215, 0, 175, 255};
 constexpr Rgba kTube{40, 170, 90, 70};
 constexpr Rgba kPath{20, 20, 20, 255};
+
+// A colour number's colour; ink for a number without one.
+Rgba ColourOf(int color) {
+    return color >= 0 && color < static_cast<int>(kColours.size()) ? kColours[static_cast<std::size_t>(color)]
+                                                                   : kInk;
+}
 
 // Layout, in pixels unless said otherwise.
 constexpr int kMarginLeft = 46;
@@ -80,158 +81,6 @@ glm::vec3 Flat(glm::vec3 v) {
 }
 
 }  // namespace
-
-// --- a small raster with the few shapes a plot needs ------------------------------------------------
-
-class LevelPlot::Canvas {
-public:
-    Canvas(int width, int height)
-        : m_width(width), m_height(height), m_pixels(static_cast<std::size_t>(width * height) * 4) {
-        ResetClip();
-        FillRect({0, 0}, {static_cast<float>(width), static_cast<float>(height)}, kPaper);
-    }
-
-    void SetClip(glm::ivec2 min, glm::ivec2 max) {
-        m_clipMin = glm::max(min, glm::ivec2(0));
-        m_clipMax = glm::min(max, glm::ivec2(m_width, m_height));
-    }
-    void ResetClip() { SetClip({0, 0}, {m_width, m_height}); }
-
-    void FillRect(glm::vec2 min, glm::vec2 max, Rgba c) {
-        Cover(
-            min, max,
-            [&](glm::vec2 p) {
-                return std::clamp(std::min({p.x - min.x + 0.5f, max.x - p.x + 0.5f, p.y - min.y + 0.5f,
-                                            max.y - p.y + 0.5f}),
-                                  0.0f, 1.0f);
-            },
-            c);
-    }
-
-    void Disc(glm::vec2 centre, float radius, Rgba c) {
-        Cover(
-            centre - radius, centre + radius,
-            [&](glm::vec2 p) { return std::clamp(radius + 0.5f - glm::distance(p, centre), 0.0f, 1.0f); }, c);
-    }
-
-    void Ring(glm::vec2 centre, float radius, float width, Rgba c) {
-        Cover(
-            centre - radius - width, centre + radius + width,
-            [&](glm::vec2 p) {
-                return std::clamp(width * 0.5f + 0.5f - std::abs(glm::distance(p, centre) - radius), 0.0f,
-                                  1.0f);
-            },
-            c);
-    }
-
-    void Line(glm::vec2 a, glm::vec2 b, float width, Rgba c) {
-        const float half = width * 0.5f;
-        Cover(
-            glm::min(a, b) - half - 1.0f, glm::max(a, b) + half + 1.0f,
-            [&](glm::vec2 p) {
-                const glm::vec2 ab = b - a;
-                const float len2 = glm::dot(ab, ab);
-                const float u = len2 > 0.0f ? std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
-                return std::clamp(half + 0.5f - glm::distance(p, a + ab * u), 0.0f, 1.0f);
-            },
-            c);
-    }
-
-    void DashedLine(glm::vec2 a, glm::vec2 b, float width, float dash, Rgba c) {
-        const float len = glm::distance(a, b);
-        if (len <= 0.0f) return;
-        const glm::vec2 dir = (b - a) / len;
-        for (float s = 0.0f; s < len; s += 2.0f * dash)
-            Line(a + dir * s, a + dir * std::min(s + dash, len), width, c);
-    }
-
-    /// A convex polygon, corners in either turning order.
-    void Polygon(const std::vector<glm::vec2>& corners, Rgba c) {
-        if (corners.size() < 3) return;
-        glm::vec2 lo = corners[0], hi = corners[0];
-        for (glm::vec2 p : corners) {
-            lo = glm::min(lo, p);
-            hi = glm::max(hi, p);
-        }
-        float turn = 0.0f;
-        for (std::size_t i = 0; i < corners.size(); ++i) {
-            const glm::vec2 e = corners[(i + 1) % corners.size()] - corners[i];
-            const glm::vec2 f = corners[(i + 2) % corners.size()] - corners[(i + 1) % corners.size()];
-            turn += e.x * f.y - e.y * f.x;
-        }
-        const float sign = turn >= 0.0f ? 1.0f : -1.0f;
-        Cover(
-            lo - 1.0f, hi + 1.0f,
-            [&](glm::vec2 p) {
-                float inside = 1e9f;
-                for (std::size_t i = 0; i < corners.size(); ++i) {
-                    const glm::vec2 a = corners[i];
-                    const glm::vec2 e = corners[(i + 1) % corners.size()] - a;
-                    const float len = glm::length(e);
-                    if (len <= 0.0f) continue;
-                    inside = std::min(inside, sign * (e.x * (p.y - a.y) - e.y * (p.x - a.x)) / len);
-                }
-                return std::clamp(inside + 0.5f, 0.0f, 1.0f);
-            },
-            c);
-    }
-
-    /// Text with its top-left corner at `at`, each font pixel `scale` pixels.
-    void Text(glm::vec2 at, const std::string& text, Rgba c, float scale = 1.0f) {
-        std::string copy = text;
-        std::vector<char> buffer(copy.size() * 1024 + 64);
-        const int quads = stb_easy_font_print(0.0f, 0.0f, copy.data(), nullptr, buffer.data(),
-                                              static_cast<int>(buffer.size()));
-        struct Vertex {
-            float x, y, z;
-            unsigned char rgba[4];
-        };
-        const auto* v = reinterpret_cast<const Vertex*>(buffer.data());
-        for (int q = 0; q < quads; ++q) {
-            const Vertex& a = v[q * 4];
-            const Vertex& b = v[q * 4 + 2];
-            FillRect(at + glm::vec2(a.x, a.y) * scale, at + glm::vec2(b.x, b.y) * scale, c);
-        }
-    }
-
-    static float TextWidth(const std::string& text, float scale = 1.0f) {
-        std::string copy = text;
-        return static_cast<float>(stb_easy_font_width(copy.data())) * scale;
-    }
-
-    int Width() const { return m_width; }
-    int Height() const { return m_height; }
-    const std::uint8_t* Pixels() const { return m_pixels.data(); }
-
-private:
-    int m_width;
-    int m_height;
-    std::vector<std::uint8_t> m_pixels;
-    glm::ivec2 m_clipMin{0}, m_clipMax{0};
-
-    // Blends c over every pixel of the box by the coverage that `cover` gives at its centre.
-    template <typename Coverage>
-    void Cover(glm::vec2 min, glm::vec2 max, Coverage&& cover, Rgba c) {
-        const int x0 = std::max(static_cast<int>(std::floor(min.x)), m_clipMin.x);
-        const int y0 = std::max(static_cast<int>(std::floor(min.y)), m_clipMin.y);
-        const int x1 = std::min(static_cast<int>(std::ceil(max.x)), m_clipMax.x);
-        const int y1 = std::min(static_cast<int>(std::ceil(max.y)), m_clipMax.y);
-        for (int y = y0; y < y1; ++y) {
-            for (int x = x0; x < x1; ++x) {
-                const float k = cover(glm::vec2(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f));
-                if (k <= 0.0f) continue;
-                const float alpha = k * static_cast<float>(c.a) / 255.0f;
-                std::uint8_t* px = &m_pixels[static_cast<std::size_t>((y * m_width + x) * 4)];
-                const std::uint8_t src[3] = {c.r, c.g, c.b};
-                for (int i = 0; i < 3; ++i) {
-                    px[i] = static_cast<std::uint8_t>(std::lround(static_cast<float>(px[i]) * (1.0f - alpha) +
-                                                                  static_cast<float>(src[i]) * alpha));
-                }
-                px[3] = 255;
-            }
-        }
-    }
-};
 
 // --- gathering ----------------------------------------------------------------------------------------
 
@@ -420,9 +269,10 @@ glm::ivec2 LevelPlot::Size(int width) const {
 bool LevelPlot::WritePng(const std::filesystem::path& file, std::string* error, int width) const {
     const Frame frame = MakeFrame();
     const Layout layout = MakeLayout(frame, width);
-    Canvas canvas(layout.size.x, layout.size.y);
+    PlotCanvas canvas(layout.size.x, layout.size.y, kPaper);
     Draw(canvas, frame, layout);
-    return engine::WritePngFile(file, canvas.Width(), canvas.Height(), canvas.Pixels(), canvas.Width() * 4, error);
+    return engine::WritePngFile(file, canvas.Width(), canvas.Height(), canvas.Pixels(), canvas.Width() * 4,
+                                error);
 }
 
 // --- drawing ------------------------------------------------------------------------------------------
@@ -439,7 +289,7 @@ struct Pose {
 
 }  // namespace
 
-void LevelPlot::Draw(Canvas& canvas, const Frame& frame, const Layout& layout) const {
+void LevelPlot::Draw(PlotCanvas& canvas, const Frame& frame, const Layout& layout) const {
     std::string title = m_title.empty() ? "level" : m_title;
     title += "   " + std::to_string(m_pipes.size()) + " pipes, " + std::to_string(m_ropes.size()) +
              " ropes, " + std::to_string(static_cast<int>(std::lround(frame.maxAlong - frame.minAlong))) +
@@ -450,7 +300,7 @@ void LevelPlot::Draw(Canvas& canvas, const Frame& frame, const Layout& layout) c
     DrawLegend(canvas, layout);
 }
 
-void LevelPlot::DrawStrip(Canvas& canvas, const Frame& frame, const Layout& layout,
+void LevelPlot::DrawStrip(PlotCanvas& canvas, const Frame& frame, const Layout& layout,
                           const Strip& strip) const {
     const float start = strip.start;
     const int top = strip.top;
@@ -502,8 +352,7 @@ void LevelPlot::DrawStrip(Canvas& canvas, const Frame& frame, const Layout& layo
     for (const RopeMark& rope : m_ropes) {
         if (!near(rope.at)) continue;
         const Pose p{px(rope.at), dir(rope.direction), scale};
-        const Rgba c =
-            rope.color >= 0 && rope.color < 5 ? kColours[static_cast<std::size_t>(rope.color)] : kInk;
+        const Rgba c = ColourOf(rope.color);
         canvas.Line(p.at - p.Side() * (0.5f * kRopeLength * scale),
                     p.at + p.Side() * (0.5f * kRopeLength * scale), std::max(1.5f, kRopeWidth * scale), c);
     }
@@ -531,13 +380,14 @@ void LevelPlot::DrawStrip(Canvas& canvas, const Frame& frame, const Layout& layo
     canvas.ResetClip();
 }
 
-void LevelPlot::DrawGlyph(Canvas& canvas, Kind kind, glm::vec2 at, glm::vec2 forward, float unit, int color) {
+void LevelPlot::DrawGlyph(PlotCanvas& canvas, Kind kind, glm::vec2 at, glm::vec2 forward, float unit,
+                          int color) {
     const Pose p{at, forward, unit};
     const glm::vec2 f = p.forward * p.unit;
     const glm::vec2 s = p.Side() * p.unit;
     switch (kind) {
         case Kind::Door: {
-            const Rgba c = color >= 0 && color < 5 ? kColours[static_cast<std::size_t>(color)] : kInk;
+            const Rgba c = ColourOf(color);
             const glm::vec2 a = p.at - s * 1.4f, b = p.at + s * 1.4f;
             canvas.Line(a, b, 0.7f * p.unit + 2.0f, kInk);
             canvas.Line(a, b, 0.7f * p.unit, c);
@@ -577,7 +427,7 @@ void LevelPlot::DrawGlyph(Canvas& canvas, Kind kind, glm::vec2 at, glm::vec2 for
     }
 }
 
-void LevelPlot::DrawLegend(Canvas& canvas, const Layout& layout) const {
+void LevelPlot::DrawLegend(PlotCanvas& canvas, const Layout& layout) const {
     const float unit = layout.scale;
     const float columnWidth =
         static_cast<float>(canvas.Width() - kMarginLeft - kMarginRight) / kLegendColumns;
