@@ -250,7 +250,9 @@ void World::RunTimers() {
         return a.due < b.due || (a.due == b.due && a.order < b.order);
     });
     for (const DueTimer& d : due) {
-        // Callbacks may add timers (the pool can grow and move) or cancel this one: look it up afresh.
+        // Callbacks may add timers (the pool can grow and move), cancel this one or clear the world:
+        // look it up afresh.
+        if (d.slot >= m_timers.size()) continue;
         Timer& t = m_timers[d.slot];
         if (t.order != d.order || !TimerLive(t)) continue;
         // The callback runs from here, so the pool may move while it runs.
