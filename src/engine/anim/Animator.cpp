@@ -1,5 +1,7 @@
 #include "engine/anim/Animator.h"
 
+#include <algorithm>
+
 #include "engine/anim/AnimationLibrary.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/content/Fields.h"
@@ -31,6 +33,13 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
         return;
     }
     m_parameters = m_controller->parameters;
+    // Room for the nodes of the state with the most tracks: entering a state while playing allocates
+    // nothing.
+    std::size_t most = 0;
+    for (const AnimatorState& state : m_controller->states) {
+        if (state.clip) most = std::max(most, state.clip->tracks.size());
+    }
+    m_targets.reserve(most);
     Enter(m_controller->defaultState);
 }
 

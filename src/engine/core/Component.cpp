@@ -5,9 +5,13 @@
 
 namespace engine {
 
-Transform& Component::GetTransform() const { return m_owner->GetTransform(); }
+Transform& Component::GetTransform() const {
+    return m_owner->GetTransform();
+}
 
-World& Component::GetWorld() const { return m_owner->GetWorld(); }
+World& Component::GetWorld() const {
+    return m_owner->GetWorld();
+}
 
 bool Component::IsActiveAndEnabled() const {
     return m_enabled && m_owner->ActiveInHierarchy() && !IsDestroying();
@@ -24,11 +28,11 @@ void Component::SetEnabled(bool enabled) {
     }
 }
 
-void Component::Wait(float seconds, std::function<void()> fn, TimeBase base) {
+void Component::Wait(float seconds, TimerCallback fn, TimeBase base) {
     GetWorld().AddTimer(*this, seconds, 0.0f, std::move(fn), base);
 }
 
-void Component::Repeat(float delay, float interval, std::function<void()> fn, TimeBase base) {
+void Component::Repeat(float delay, float interval, TimerCallback fn, TimeBase base) {
     GetWorld().AddTimer(*this, delay, interval, std::move(fn), base);
 }
 

@@ -13,10 +13,10 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <string_view>
 #include <type_traits>
 
+#include "engine/core/InlineFunction.h"
 #include "engine/core/Object.h"
 
 namespace engine {
@@ -28,6 +28,11 @@ class World;
 
 /// Which clock a timed thing follows: scaled game time, or real time unaffected by the time scale.
 enum class TimeBase { Scaled, Unscaled };
+
+/// Bytes a timed sequence's callback may capture: a Ref and a word, or four pointers.
+inline constexpr std::size_t kTimerCallbackBytes = 32;
+/// What a timed sequence or timer calls: held in the timer itself, so starting one allocates nothing.
+using TimerCallback = InlineFunction<void(), kTimerCallbackBytes>;
 
 class Component : public Object {
 public:
@@ -44,9 +49,10 @@ public:
     bool IsActiveAndEnabled() const;
 
     /// Calls fn once, `seconds` after now (never within this call: at the earliest in the next frame).
-    void Wait(float seconds, std::function<void()> fn, TimeBase base = TimeBase::Scaled);
+    /// An empty fn starts nothing.
+    void Wait(float seconds, TimerCallback fn, TimeBase base = TimeBase::Scaled);
     /// Calls fn after `delay` seconds and then every `interval` seconds, until cancelled.
-    void Repeat(float delay, float interval, std::function<void()> fn, TimeBase base = TimeBase::Scaled);
+    void Repeat(float delay, float interval, TimerCallback fn, TimeBase base = TimeBase::Scaled);
     /// Drops every pending sequence and timer of this component.
     void CancelTimers() { ++m_timerEpoch; }
 

@@ -10,10 +10,15 @@ namespace {
 // Timers compare against the frame's clock; the tolerance absorbs the rounding of summed steps so that
 // a 2 s wait started on frame F runs on frame F + 120 at 60 frames a second.
 constexpr double kTimeTolerance = 1e-6;
+// Timer slots made up front: more than a ride keeps pending at once, so play never grows the pool.
+constexpr std::size_t kTimerSlots = 128;
 
 }  // namespace
 
-World::World() = default;
+World::World() {
+    m_timers.reserve(kTimerSlots);
+    m_dueScratch.reserve(kTimerSlots);
+}
 
 World::~World() {
     Clear();
@@ -191,15 +196,41 @@ void World::NotifyApplicationPaused(bool paused) {
 
 // --- timers --------------------------------------------------------------------------------------
 
-void World::AddTimer(Component& owner, float delay, float interval, std::function<void()> fn, TimeBase base) {
+void World::AddTimer(Component& owner, float delay, float interval, TimerCallback fn, TimeBase base) {
     // Like a sequence started on an inactive object, a timer of a component that is not running
     // would never be allowed to run: drop it now.
     if (!owner.IsActiveAndEnabled() || !fn) return;
-    bool unscaled = base == TimeBase::Unscaled;
-    double now = m_time.Now(unscaled);
-    m_timers.push_back(Timer{Ref<Component>(owner), owner.m_timerEpoch, now + static_cast<double>(delay),
-                             interval > 0.0f ? static_cast<double>(interval) : 0.0, unscaled,
-                             m_time.frameCount, std::move(fn)});
+    std::uint32_t slot = m_freeTimer;
+    if (slot != kNoTimer) {
+        m_freeTimer = m_timers[slot].nextFree;
+    } else {
+        slot = static_cast<std::uint32_t>(m_timers.size());
+        m_timers.emplace_back();
+    }
+    Timer& t = m_timers[slot];
+    t.owner.Reset(&owner);
+    t.epoch = owner.m_timerEpoch;
+    t.unscaled = base == TimeBase::Unscaled;
+    t.due = m_time.Now(t.unscaled) + static_cast<double>(delay);
+    t.interval = interval > 0.0f ? static_cast<double>(interval) : 0.0;
+    t.used = true;
+    t.startFrame = m_time.frameCount;
+    t.order = m_timersStarted++;
+    t.fn = std::move(fn);
+}
+
+bool World::TimerLive(const Timer& t) const {
+    const Component* owner = t.owner.Get();
+    return t.used && owner && owner->m_timerEpoch == t.epoch && !owner->IsDestroying();
+}
+
+void World::FreeTimer(std::uint32_t slot) {
+    Timer& t = m_timers[slot];
+    t.owner.Reset();
+    t.fn.Reset();
+    t.used = false;
+    t.nextFree = m_freeTimer;
+    m_freeTimer = slot;
 }
 
 void World::RunTimers() {
@@ -209,34 +240,38 @@ void World::RunTimers() {
     const std::size_t n = m_timers.size();
     for (std::size_t i = 0; i < n; ++i) {
         const Timer& t = m_timers[i];
-        Component* owner = t.owner.Get();
-        if (!owner || owner->m_timerEpoch != t.epoch || owner->IsDestroying()) continue;
+        if (!TimerLive(t)) continue;
         if (t.startFrame >= m_time.frameCount) continue;  // never in the frame it was started
-        if (m_time.Now(t.unscaled) + kTimeTolerance >= t.due) due.push_back({t.due, i});
+        if (m_time.Now(t.unscaled) + kTimeTolerance >= t.due)
+            due.push_back({t.due, t.order, static_cast<std::uint32_t>(i)});
     }
     // By due time, ties in the order they were started (a stable sort would take a buffer each frame).
     std::sort(due.begin(), due.end(), [](const DueTimer& a, const DueTimer& b) {
-        return a.due < b.due || (a.due == b.due && a.index < b.index);
+        return a.due < b.due || (a.due == b.due && a.order < b.order);
     });
     for (const DueTimer& d : due) {
-        // Callbacks may add timers (m_timers can grow) or cancel this one: look it up afresh.
-        Timer& t = m_timers[d.index];
-        Component* owner = t.owner.Get();
-        if (!owner || owner->m_timerEpoch != t.epoch || owner->IsDestroying()) continue;
-        std::function<void()> fn;
-        if (t.interval > 0.0) {
+        // Callbacks may add timers (the pool can grow and move), cancel this one or clear the world:
+        // look it up afresh.
+        if (d.slot >= m_timers.size()) continue;
+        Timer& t = m_timers[d.slot];
+        if (t.order != d.order || !TimerLive(t)) continue;
+        // The callback runs from here, so the pool may move while it runs.
+        TimerCallback fn = std::move(t.fn);
+        const bool repeats = t.interval > 0.0;
+        if (repeats) {
             t.due += t.interval;
-            fn = t.fn;
         } else {
-            fn = std::move(t.fn);
-            t.owner.Reset();
+            FreeTimer(d.slot);
         }
         fn();
+        // A repeating timer keeps its slot (only this function frees slots): its callback goes back.
+        if (repeats && d.slot < m_timers.size() && m_timers[d.slot].order == d.order)
+            m_timers[d.slot].fn = std::move(fn);
     }
-    std::erase_if(m_timers, [](const Timer& t) {
-        const Component* owner = t.owner.Get();
-        return !owner || owner->m_timerEpoch != t.epoch || owner->IsDestroying();
-    });
+    // Timers whose owner went, was disabled or cancelled them give their slots back.
+    for (std::size_t i = 0; i < m_timers.size(); ++i) {
+        if (m_timers[i].used && !TimerLive(m_timers[i])) FreeTimer(static_cast<std::uint32_t>(i));
+    }
 }
 
 // --- counts --------------------------------------------------------------------------------------
@@ -434,6 +469,7 @@ void World::Clear() {
         FlushDestroyed();
     }
     m_timers.clear();
+    m_freeTimer = kNoTimer;
     m_pendingStart.clear();
     m_components.clear();
     for (auto& list : m_hookLists)

@@ -108,15 +108,21 @@ private:
     friend class GameObject;
     friend class Component;
 
+    // A slot of the timer pool. Slots are reused through a free list threaded through them; a timer's
+    // starting order, not its slot, decides among timers due at the same time.
     struct Timer {
         Ref<Component> owner;
-        unsigned epoch;
-        double due;
-        double interval;  // 0: once
-        bool unscaled;
-        std::uint64_t startFrame;
-        std::function<void()> fn;
+        unsigned epoch = 0;
+        double due = 0.0;
+        double interval = 0.0;  // 0: once
+        bool unscaled = false;
+        bool used = false;  // false: on the free list
+        std::uint64_t startFrame = 0;
+        std::uint64_t order = 0;     // starting order
+        std::uint32_t nextFree = 0;  // while free: the next free slot
+        TimerCallback fn;
     };
+    static constexpr std::uint32_t kNoTimer = ~std::uint32_t{0};
 
     std::vector<std::unique_ptr<GameObject>> m_roots;
     std::vector<Component*> m_components;  // created components, in creation order
@@ -128,10 +134,13 @@ private:
     std::vector<Ref<Component>> m_startScratch;  // the walk's copy of m_pendingStart
     std::vector<Ref<GameObject>> m_destroyObjects;
     std::vector<Ref<Component>> m_destroyComponents;
-    std::vector<Timer> m_timers;
+    std::vector<Timer> m_timers;  // the pool: live timers and free slots
+    std::uint32_t m_freeTimer = kNoTimer;
+    std::uint64_t m_timersStarted = 0;
     struct DueTimer {
         double due;
-        std::size_t index;
+        std::uint64_t order;
+        std::uint32_t slot;
     };
     std::vector<DueTimer> m_dueScratch;  // RunTimers' list of what is due this frame
     std::vector<System*> m_systems[kPhaseCount];
@@ -145,6 +154,8 @@ private:
     void RunFirstFrameHooks();
     void RunUpdateHooks(bool late);
     void RunTimers();
+    bool TimerLive(const Timer& t) const;
+    void FreeTimer(std::uint32_t slot);
     void CloseHookHoles();
     void FlushDestroyed();
     void DestroyNow(GameObject& object);
@@ -154,7 +165,7 @@ private:
     void ApplySceneChange();
 
     // Called by GameObject and Component.
-    void AddTimer(Component& owner, float delay, float interval, std::function<void()> fn, TimeBase base);
+    void AddTimer(Component& owner, float delay, float interval, TimerCallback fn, TimeBase base);
     void Register(Component& component);
     void Unregister(Component& component);
     void CreateHook(Component& component);

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -77,6 +78,8 @@ constexpr float kLongestSweep = 10.0f;
 constexpr float kLightestMass = 1e-3f;
 // Fewer triggers added than this never make it worth rebuilding their tree.
 constexpr int kTreeSlack = 64;
+// Entries of each per-step list made up front: more than a step of play holds.
+constexpr std::size_t kScratchRoom = 256;
 
 btTransform PoseOf(const Transform& t) {
     return btTransform(ToBt(t.Rotation()), ToBt(t.Position()));
@@ -247,6 +250,15 @@ struct PhysicsWorld::Impl final : TransformWatcher {
         triggers.setForceUpdateAllAabbs(false);
         // The trigger world keeps no pairs: finding them on every insert or move would be wasted.
         triggerBroadphase.m_deferedcollide = true;
+        // Steps in play allocate nothing: the lists have room for more than a step holds.
+        for (auto* list : {&dynamic, &hollowInWorld, &moved, &pendingBuilds, &movers})
+            list->reserve(kScratchRoom);
+        for (auto* list : {&overlaps, &keys})
+            list->reserve(kScratchRoom);
+        triggerAdds.reserve(kScratchRoom);
+        found.reserve(kScratchRoom);
+        hits.reserve(kScratchRoom);
+        fresh.reserve(kScratchRoom);
     }
     ~Impl() {
         for (Slot& slot : entries) {
@@ -271,7 +283,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     void RequestBuild(Entry& e);
     void BuildPending();
     void Build(Entry& e, std::vector<TriggerAdd>* batch);
-    void AddTriggers(std::vector<TriggerAdd>& adds);
+    void AddTriggers(std::span<TriggerAdd> adds);
     void Tear(Entry& e);
     void EnterWorld(Entry& e);
     void LeaveWorld(Entry& e);
@@ -357,9 +369,10 @@ void PhysicsWorld::Impl::BuildPending() {
     }
     pendingBuilds.clear();
     AddTriggers(triggerAdds);
+    triggerAdds.clear();
 }
 
-void PhysicsWorld::Impl::AddTriggers(std::vector<TriggerAdd>& adds) {
+void PhysicsWorld::Impl::AddTriggers(std::span<TriggerAdd> adds) {
     // Bullet grows its tree a leaf at a time; volumes laid along the track in order would grow it into
     // a chain that every insert walks. In a shuffled order (the same every run) it stays balanced.
     std::uint32_t state = 0x9e3779b9u;
@@ -374,7 +387,6 @@ void PhysicsWorld::Impl::AddTriggers(std::vector<TriggerAdd>& adds) {
         triggers.addCollisionObject(add.part->object.get(), add.group, MaskOf(add.group));
         ++triggerTreeAdds;
     }
-    adds.clear();
 }
 
 void PhysicsWorld::Impl::EnterWorld(Entry& e) {
@@ -442,7 +454,7 @@ void PhysicsWorld::Impl::Build(Entry& e, std::vector<TriggerAdd>* batch) {
             if (batch) {
                 batch->push_back({&kept, e.body ? kBodyTrigger : kStaticTrigger});
             } else {
-                std::vector<TriggerAdd> one{{&kept, e.body ? kBodyTrigger : kStaticTrigger}};
+                TriggerAdd one[] = {{&kept, e.body ? kBodyTrigger : kStaticTrigger}};
                 AddTriggers(one);
             }
         }

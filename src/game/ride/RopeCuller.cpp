@@ -10,11 +10,16 @@ namespace {
 // Cells a little wider than the ropes' spacing keep a query to a handful of cells either side.
 constexpr float kCellSize = 16.0f;
 constexpr std::uint32_t kNoId = ~std::uint32_t{0};
+constexpr std::size_t kPassRoom = 256;
 
 }  // namespace
 
 RopeCuller::RopeCuller(engine::Runtime& runtime) : m_world(runtime.GetWorld()), m_grid(kCellSize) {
     m_world.AddSystem(engine::Phase::Update, *this);
+    // The lists of a pass hold the ropes near the runner, a few dozen: with room for more, play
+    // allocates nothing.
+    for (auto* list : {&m_touched, &m_near, &m_scratch})
+        list->reserve(kPassRoom);
 }
 
 RopeCuller::~RopeCuller() {
@@ -55,6 +60,8 @@ void RopeCuller::Add(Rope& rope) {
     rope.Owner().GetTransform().Watch(*this, id);
     m_touched.push_back(id);
     ++m_count;
+    // Every rope may be passed and give its entry back: room for all of them, made as they come.
+    if (m_free.capacity() < m_entries.size()) m_free.reserve(m_entries.capacity());
 }
 
 void RopeCuller::Touch(Rope& rope) {

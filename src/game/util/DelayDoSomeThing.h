@@ -3,8 +3,6 @@
 // its object is deactivated or destroyed (the scene is left), they are dropped without a call.
 #pragma once
 
-#include <functional>
-
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 
@@ -12,12 +10,13 @@ class DelayDoSomeThing : public engine::Component {
 public:
     /// Calls callback `time` seconds of scaled game time from now; always on a later frame, also for
     /// a time of 0 or less (then on the next frame). Without a live instance nothing is scheduled.
-    /// An empty callback is allowed and does nothing.
-    static void DoThing(float time, std::function<void()> callback);
+    /// An empty callback is allowed and does nothing. The callback is kept in the timer itself: it
+    /// captures at most engine::kTimerCallbackBytes (a Ref and a word; a slot of a list the caller keeps).
+    static void DoThing(float time, engine::TimerCallback callback);
     /// Opens the result screen for the outcome IsWin `time` seconds of game time from now (once: a
     /// screen already open stays as it is), then calls callback. Without a live instance nothing
-    /// happens and callback is never called.
-    static void ShowGameResult(bool IsWin, float time, std::function<void()> callback = {});
+    /// happens and callback is never called. A callback captures at most engine::kTimerCallbackBytes.
+    static void ShowGameResult(bool IsWin, float time, engine::TimerCallback callback = {});
 
     static void ResetStatics() { Inst.Reset(); }
 

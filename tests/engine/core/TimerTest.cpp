@@ -143,4 +143,35 @@ TEST_F(TimerTest, ATimerStartedByATimerWaitsForTheNextFrame) {
     EXPECT_THAT(ran, ElementsAre(1u, 2u));
 }
 
+TEST_F(TimerTest, TiesRunInStartingOrderWhateverSlotsWereFreedAndReused) {
+    // Timers that end free their places in the pool in an order of their own; the ones started
+    // afterwards must still run in the order they were started.
+    HookRecorder& a = Timed("a");
+    a.Wait(0.1f, [] {});
+    a.Wait(10.0f, [] {});
+    a.Wait(0.2f, [] {});
+    Frames(20);
+    a.Wait(0.0f, [] { HookRecorder::Note("first"); });
+    a.Wait(0.0f, [] { HookRecorder::Note("second"); });
+    a.Wait(0.0f, [] { HookRecorder::Note("third"); });
+    HookRecorder::Take();
+    Frames(1);
+    std::vector<std::string> log = HookRecorder::Take();
+    std::erase_if(log, [](const std::string& line) { return line.find(':') != std::string::npos; });
+    EXPECT_THAT(log, ElementsAre("first", "second", "third"));
+}
+
+TEST_F(TimerTest, ARepeatingTimerKeepsItsStateAndMayStartTimersAsItRuns) {
+    HookRecorder& a = Timed("a");
+    std::vector<int> counts;
+    // Each run starts more timers than the pool has room for, so the pool moves while it runs.
+    a.Repeat(0.0f, 1.0f / 60.0f, [&counts, &a, n = 0]() mutable {
+        counts.push_back(++n);
+        for (int i = 0; i < 100; ++i)
+            a.Wait(100.0f, [] {});
+    });
+    Frames(4);
+    EXPECT_THAT(counts, ElementsAre(1, 2, 3, 4));
+}
+
 }  // namespace
