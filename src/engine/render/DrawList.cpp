@@ -25,6 +25,9 @@ namespace {
 constexpr double kBirthCellsPerSecond = 240.0;
 // Room held from the start for ribbons and particles: a few trails and emitters at once.
 constexpr std::size_t kRibbonVerticesHeld = 1024;
+// Room for an image's resource path in every batch, so a batch taking a longer name than it held
+// before allocates nothing.
+constexpr std::size_t kImageNameHeld = 64;
 constexpr std::size_t kParticlesHeld = 1024;
 constexpr std::size_t kStrandPointsHeld = 256;
 
@@ -155,7 +158,12 @@ void DrawList::Gather(Runtime& runtime) {
 }
 
 void DrawList::Reserve(std::size_t renderers) {
-    // Each renderer is at most one instance and one batch; reserving what is already held is free.
+    // Each renderer is at most one instance and one batch. The room grows by half again whenever the
+    // renderers outgrow it, so a level making a few more things as it plays does not regrow it each
+    // time.
+    if (renderers <= m_reservedFor) return;
+    renderers += renderers / 2 + 64;
+    m_reservedFor = renderers;
     m_opaqueItems.reserve(renderers);
     m_blendedItems.reserve(renderers);
     m_instances.reserve(renderers);
@@ -186,6 +194,7 @@ DrawBatch& DrawList::NewBatch(std::vector<DrawBatch>& into, Geometry geometry,
     } else {
         batch.mesh.reset();
     }
+    if (batch.image.capacity() < kImageNameHeld) batch.image.reserve(kImageNameHeld);
     batch.image.assign(image);
     batch.lit = lit;
     batch.additive = false;

@@ -154,6 +154,7 @@ private:
     std::vector<DrawBatch> m_opaque;
     std::vector<DrawBatch> m_blended;
     std::vector<DrawBatch> m_spare;            // emptied batches kept for the capacity of their images
+    std::size_t m_reservedFor = 0;             // renderers the lists below have room for
     std::vector<DrawInstance> m_instances;     // every batch's instances, opaque then blended
     std::vector<OpaqueItem> m_opaqueItems;     // opaque instances in gathering order, with their batch
     std::vector<std::uint32_t> m_opaqueFill;   // per opaque batch: its count, then where the next goes
