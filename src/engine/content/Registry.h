@@ -24,8 +24,8 @@ public:
 
     /// Registers T under name; a second registration of the same name is a programming error.
     template <typename T>
-    void Register(std::string name) {
-        Add(std::move(name), std::type_index(typeid(T)), [] { return std::make_unique<T>(); });
+    void Register(const std::string& name) {
+        Add(name, std::type_index(typeid(T)), [] { return std::make_unique<T>(); });
     }
 
     /// The entry for a content type name, or nullptr.
@@ -38,7 +38,7 @@ private:
     std::map<std::string, Entry, std::less<>> m_byName;
     std::unordered_map<std::type_index, std::string> m_byType;
 
-    void Add(std::string name, std::type_index type, Factory make);
+    void Add(const std::string& name, std::type_index type, Factory make);
 };
 
 }  // namespace engine
