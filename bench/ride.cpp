@@ -144,7 +144,8 @@ void BarePhysicsFrame(benchmark::State& state) {
     engine::World& world = runtime.GetWorld();
     for (int i = 0; i < ropes; ++i) {
         engine::GameObject& rope = world.CreateObject("rope");
-        const float z = kRopeOffset + kRopeSpacing * static_cast<float>(i / 2);
+        const int pair = i / 2;
+        const float z = kRopeOffset + kRopeSpacing * static_cast<float>(pair);
         rope.GetTransform().SetPosition({i % 2 ? -kRowOffset : kRowOffset, 0.0f, z});
         engine::Body& body = rope.AddComponent<engine::Body>();
         body.SetKinematic(true);

@@ -2,6 +2,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <exception>
 #include <limits>
 #include <optional>
 #include <string>
@@ -57,7 +58,8 @@ bool ParseScreen(const std::string& text, glm::ivec2& out) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// NOLINTNEXTLINE(readability-function-size): to be split with the command line's move to the run-tools layer
+int main(int argc, char** argv) try {
     CLI::App app{"pipeskate: ride the pipes, tap to jump across"};
     app.set_version_flag("--version", std::string("pipeskate ") + PIPESKATE_VERSION);
 
@@ -164,4 +166,8 @@ int main(int argc, char** argv) {
     options.windowed = !headless && !options.plotLevel;
     if (options.windowed && screen.empty()) options.screen = kWindowScreen;
     return Run(options);
+} catch (const std::exception& e) {
+    // A fault of our own (an option table CLI11 refuses, memory): one line and a failure status.
+    std::fprintf(stderr, "pipeskate: %s\n", e.what());
+    return 1;
 }

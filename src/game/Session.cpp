@@ -323,6 +323,7 @@ bool IsLevelNumber(std::int32_t level) {
     return LevelTemplate::Tem(level) != nullptr;
 }
 
+// NOLINTNEXTLINE(readability-function-size): to be split with the run into its concepts
 int Run(const SessionOptions& requested) {
     SessionOptions options = requested;
     if (!std::filesystem::is_directory(options.assets)) {
