@@ -6,7 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tidy="${CLANG_TIDY:-clang-tidy-14}"
 db=build/release/compile_commands.json
-command -v "$tidy" >/dev/null || { echo "tidy.sh: $tidy is needed (scripts/install-deps.sh installs it)" >&2; exit 1; }
+command -v "$tidy" >/dev/null || ./scripts/install-deps.sh lint
+command -v "$tidy" >/dev/null || { echo "tidy.sh: $tidy is needed (apt-get install clang-tidy)" >&2; exit 1; }
 [ -f "$db" ] || { echo "tidy.sh: no $db; run scripts/build.sh release first" >&2; exit 1; }
 
 if [ $# -gt 0 ]; then

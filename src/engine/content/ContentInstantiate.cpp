@@ -180,26 +180,26 @@ GameObject* Content::Clone(World& world, const GameObject& original, GameObject*
     return root;
 }
 
-bool Content::BuildScene(World& world, const Scene& scene) {
+std::vector<GameObject*> Content::BuildSceneObjects(World& world, const Scene& scene, bool& ok) {
     ResolveScope scope;
-    bool ok = true;
     for (const TemplateNode& node : scene.roots)
         scope.sceneRoots.push_back(Build(world, node, nullptr, scope, ok));
     ok = ResolveRefs(scope) && ok;
+    return scope.sceneRoots;
+}
+
+bool Content::BuildScene(World& world, const Scene& scene) {
+    bool ok = true;
     // Awaken even after a broken reference: the rest of the scene is still worth running, and every
     // problem has been reported.
-    for (GameObject* root : scope.sceneRoots)
+    for (GameObject* root : BuildSceneObjects(world, scene, ok))
         world.Awaken(*root);
     return ok;
 }
 
 void Content::TryBuild(World& scratch, const Scene& scene) {
-    ResolveScope scope;
     bool ok = true;
-    for (const TemplateNode& node : scene.roots)
-        scope.sceneRoots.push_back(Build(scratch, node, nullptr, scope, ok));
-    ResolveRefs(scope);
-    for (GameObject* root : scope.sceneRoots)
+    for (GameObject* root : BuildSceneObjects(scratch, scene, ok))
         scratch.Destroy(*root);
 }
 

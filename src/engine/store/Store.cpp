@@ -394,7 +394,9 @@ Problem Store::LoadEntries() {
         if (skip.empty()) {
             m_fromFile.insert(key);
         } else {
-            Warn(("save file " + m_path.string()).append(": skipping entry \"").append(key).append("\" (").append(skip).append(")"));
+            std::string warning = "save file " + m_path.string();
+            warning.append(": skipping entry \"").append(key).append("\" (").append(skip).append(")");
+            Warn(std::move(warning));
         }
     }
     if (!rows.Failed()) {
