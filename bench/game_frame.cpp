@@ -30,7 +30,7 @@ namespace {
 
 constexpr glm::ivec2 kScreen{540, 960};
 constexpr std::int32_t kLevel = 1002;  // the second level: map 2
-constexpr std::uint64_t kLongestRide = 60 * 180;
+constexpr std::uint64_t kLongestRide = std::uint64_t{60} * 180;
 constexpr std::uint64_t kMeasuredFrames = 60;
 constexpr std::uint64_t kWarmUpFrames = 10;
 

@@ -33,7 +33,8 @@ void Step(benchmark::State& state) {
     std::vector<GameObject*> movers;
     for (int i = 0; i < count; ++i) {
         GameObject& rope = world.CreateObject("rope");
-        rope.GetTransform().SetPosition({i % 2 ? 2.0f : -2.0f, 1.0f, kSpacing * static_cast<float>(i / 2)});
+        const int pair = i / 2;  // ropes stand in pairs, one each side
+        rope.GetTransform().SetPosition({i % 2 ? 2.0f : -2.0f, 1.0f, kSpacing * static_cast<float>(pair)});
         auto& box = rope.AddComponent<engine::BoxCollider>();
         box.SetSize({1.5f, 2.0f, 0.2f});
         box.SetTrigger(true);
@@ -45,7 +46,8 @@ void Step(benchmark::State& state) {
     engine::PhysicsWorld& physics = engine::PhysicsWorld::Current();
     physics.Step(kStep);  // the one-time work after loading (the trigger tree is rebuilt) is not a step
 
-    const float length = std::max(kSpacing * static_cast<float>(count / 2), 20.0f);
+    const int pairs = count / 2;
+    const float length = std::max(kSpacing * static_cast<float>(pairs), 20.0f);
     float z = 0.0f;
     float sway = 0.0f;
     for (auto _ : state) {

@@ -90,7 +90,8 @@ void BuildLevel(engine::Runtime& runtime) {
     }
     for (int i = 0; i < kRopePairs; ++i) {
         const float x = (i % 2 == 0) ? -2.2f : 2.2f;
-        const float z = 3.0f + static_cast<float>(i / 2) * 0.5f;
+        const int pair = i / 2;
+        const float z = 3.0f + static_cast<float>(pair) * 0.5f;
         engine::GameObject& rope = world.CreateObject("rope");
         rope.GetTransform().SetPosition({x + 0.8f * std::sin(z * 0.05f + (i % 2 == 0 ? 0.0f : 1.0f)),
                                          0.6f * std::sin(z * 0.03f) + 1.1f, z});

@@ -12,7 +12,7 @@ case "$target" in content | taps | save) ;; *) echo "fuzz.sh: no target \"$targe
 ./scripts/install-deps.sh
 command -v clang++ >/dev/null || { echo "fuzz.sh: clang++ is needed (apt-get install clang)" >&2; exit 1; }
 source scripts/env.sh
-flags="-include $PWD/fuzz/SourceLocation.h -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g -O1"
+flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g -O1"
 cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
   -DPIPESKATE_FUZZ=ON -DPIPESKATE_TESTS=OFF -DPIPESKATE_BENCH=OFF >/dev/null

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, playing and testing need, when any is missing.
-# Runs apt-get directly as root and through sudo otherwise.
+# Runs apt-get directly as root and through sudo otherwise. Usage: scripts/install-deps.sh [lint]
+# ("lint" adds clang-tidy and clang-format, which scripts/tidy.sh and scripts/check-format.sh run).
 set -euo pipefail
 
 packages=(
@@ -11,6 +12,9 @@ packages=(
   xvfb xauth fonts-dejavu-core
   libegl-mesa0 libgl1-mesa-dri  # Mesa's EGL and software rasteriser: offscreen pictures without a GPU
 )
+if [ "${1:-}" = lint ]; then
+  packages+=(clang-tidy clang-format)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

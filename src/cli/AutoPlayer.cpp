@@ -222,6 +222,7 @@ private:
     int Across(glm::vec3 at, bool fromRight, float* landing) const;
 };
 
+// NOLINTNEXTLINE(readability-function-size): to be split with the bot's move to the run-tools layer
 void AutoPlayer::Planner::Build(Map& map) {
     m_map = &map;
     m_pipes.clear();
@@ -259,8 +260,8 @@ void AutoPlayer::Planner::AddPipes(const Map& map) {
                 cp.points.push_back(cp.spline->FrameAtDistance(static_cast<float>(k) * kStep).position);
             }
             cp.taps.resize(static_cast<std::size_t>(cp.nodes));
-            cp.value.resize(static_cast<std::size_t>(cp.nodes * kColourSlots));
-            cp.stamp.assign(static_cast<std::size_t>(cp.nodes * kColourSlots), 0);
+            cp.value.resize(static_cast<std::size_t>(cp.nodes) * kColourSlots);
+            cp.stamp.assign(static_cast<std::size_t>(cp.nodes) * kColourSlots, 0);
             m_pipes.push_back(std::move(cp));
         }
     }
@@ -428,7 +429,7 @@ bool AutoPlayer::Planner::ShouldTap(Peaple& runner) {
 
 float AutoPlayer::Planner::Node(int p, int k, int slot) {
     CoursePipe& cp = m_pipes[static_cast<std::size_t>(p)];
-    const std::size_t at = static_cast<std::size_t>(k * kColourSlots + slot);
+    const std::size_t at = static_cast<std::size_t>(k) * kColourSlots + static_cast<std::size_t>(slot);
     if (cp.stamp[at] == m_stamp) return cp.value[at];
     // Marked before looking further, so a way back here (there should be none) reads as the worst.
     cp.stamp[at] = m_stamp;

@@ -46,10 +46,10 @@ struct RunOptions {
 
 /// Frames an autoplay run lasts when neither --frames nor --until-result says: one ride of the
 /// longest level and its result screen, with room to spare.
-inline constexpr std::uint64_t kAutoplayFrames = 60 * 120;
+inline constexpr std::uint64_t kAutoplayFrames = std::uint64_t{60} * 120;
 /// The most frames a run that waits for something (the result screen, a level to stand ready) lasts
 /// without --frames, so that content that never gets there still ends the run.
-inline constexpr std::uint64_t kWaitingFrames = 60 * 600;
+inline constexpr std::uint64_t kWaitingFrames = std::uint64_t{60} * 600;
 /// The window's size when --screen does not say (a headless run's is the reference screen).
 inline constexpr glm::ivec2 kWindowScreen{540, 960};
 

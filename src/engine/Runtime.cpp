@@ -63,7 +63,8 @@ Runtime::~Runtime() {
     // Objects go first: their destroyed hooks may still use the store or the services.
     m_world.Clear();
     for (auto it = m_serviceOrder.rbegin(); it != m_serviceOrder.rend(); ++it) {
-        m_services.erase(std::type_index(typeid(**it)));
+        const auto& service = **it;
+        m_services.erase(std::type_index(typeid(service)));
     }
     m_store->Flush();
     s_current = nullptr;

@@ -56,7 +56,9 @@ const SoundClip* AudioSystem::LoadClip(std::string_view resourcePath) {
             continue;
         }
         slot = m_backend->LoadClip(key, *file, &error);
-        if (!slot) content.Report(key + std::string(extension) + ": not a playable sound: " + error);
+        if (!slot)
+            content.Report(
+                std::string(key).append(extension).append(": not a playable sound: ").append(error));
         return slot.get();
     }
     std::string message = key + ": missing sound (no file";

@@ -69,9 +69,9 @@ struct Scene {
 /// Where a copy goes.
 struct Placement {
     enum class Kind {
-        Own,         ///< the top level, at the template's own placement
-        UnderParent, ///< under parent, with the template's placement as its local placement
-        AtPose,      ///< under parent (or the top level), at a world position and rotation
+        Own,          ///< the top level, at the template's own placement
+        UnderParent,  ///< under parent, with the template's placement as its local placement
+        AtPose,       ///< under parent (or the top level), at a world position and rotation
     };
     Kind kind = Kind::Own;
     GameObject* parent = nullptr;
@@ -131,13 +131,14 @@ public:
     /// Where problems go; the default writes them to stderr. Content problems are reported whatever
     /// the game log's switch says.
     void SetErrorSink(ErrorSink sink) { m_sink = std::move(sink); }
-    void Report(std::string message);
+    void Report(std::string_view message);
 
     /// Drops every cached file (tests that rewrite assets).
     void ClearCache();
 
 private:
     struct ResolveScope;
+    struct NodeParse;
 
     std::filesystem::path m_root;
     const ComponentRegistry& m_registry;
@@ -153,6 +154,12 @@ private:
     GameObject* Build(World& world, const TemplateNode& node, GameObject* parent, ResolveScope& scope,
                       bool& ok);
     bool ResolveRefs(ResolveScope& scope);
+    // A scene's top-level objects built and their references bound, not yet awake; ok is cleared on a
+    // problem.
+    std::vector<GameObject*> BuildSceneObjects(World& world, const Scene& scene, bool& ok);
+    // Builds a copy on a scratch world without hooks, to check its references, then destroys it.
+    void TryBuild(World& scratch, const Scene& scene);
+    void TryBuild(World& scratch, const Template& tmpl);
 };
 
 }  // namespace engine

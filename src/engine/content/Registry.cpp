@@ -4,7 +4,7 @@
 
 namespace engine {
 
-void ComponentRegistry::Add(std::string name, std::type_index type, Factory make) {
+void ComponentRegistry::Add(const std::string& name, std::type_index type, Factory make) {
     PS_ASSERT(!m_byName.contains(name), "component type registered twice");
     m_byType.emplace(type, name);
     m_byName.emplace(name, Entry{name, std::move(make)});

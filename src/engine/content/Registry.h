@@ -24,8 +24,8 @@ public:
 
     /// Registers T under name; a second registration of the same name is a programming error.
     template <typename T>
-    void Register(std::string name) {
-        Add(std::move(name), std::type_index(typeid(T)), [] {
+    void Register(const std::string& name) {
+        Add(name, std::type_index(typeid(T)), [] {
             auto made = std::make_unique<T>();
             Component::NoteHooks<T>(*made);
             return made;
@@ -42,7 +42,7 @@ private:
     std::map<std::string, Entry, std::less<>> m_byName;
     std::unordered_map<std::type_index, std::string> m_byType;
 
-    void Add(std::string name, std::type_index type, Factory make);
+    void Add(const std::string& name, std::type_index type, Factory make);
 };
 
 }  // namespace engine

@@ -2,20 +2,21 @@
 // and handled. An assertion is a bug in our own code; the handler is replaceable so tests can catch it.
 #pragma once
 
-#include <source_location>
 #include <string_view>
+
+#include "engine/core/SourceLocation.h"
 
 namespace engine {
 
 using AssertHandler = void (*)(std::string_view expression, std::string_view message,
-                               const std::source_location& where);
+                               const SourceLocation& where);
 
 /// Replaces the handler called on a failed assertion; returns the previous one. The default prints
 /// the expression and place to stderr and aborts.
 AssertHandler SetAssertHandler(AssertHandler handler);
 
 [[noreturn]] void AssertFailed(std::string_view expression, std::string_view message,
-                               const std::source_location& where = std::source_location::current());
+                               const SourceLocation& where = SourceLocation::current());
 
 }  // namespace engine
 

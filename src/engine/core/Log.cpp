@@ -19,7 +19,7 @@ Log::Sink& CurrentSink() {
     return sink;
 }
 
-void DefaultAssert(std::string_view expression, std::string_view message, const std::source_location& where) {
+void DefaultAssert(std::string_view expression, std::string_view message, const SourceLocation& where) {
     std::fprintf(stderr, "%s:%u: assertion failed: %.*s (%.*s)\n", where.file_name(),
                  static_cast<unsigned>(where.line()), static_cast<int>(expression.size()), expression.data(),
                  static_cast<int>(message.size()), message.data());
@@ -36,7 +36,7 @@ AssertHandler SetAssertHandler(AssertHandler handler) {
     return previous;
 }
 
-void AssertFailed(std::string_view expression, std::string_view message, const std::source_location& where) {
+void AssertFailed(std::string_view expression, std::string_view message, const SourceLocation& where) {
     g_assertHandler(expression, message, where);
     std::abort();  // a handler that returns still must not let the broken state go on
 }

@@ -198,6 +198,7 @@ struct Slot {
 
 // Bit for bit: a transform nobody touched keeps its matrix exactly.
 bool Same(const glm::mat4& a, const glm::mat4& b) {
+    // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): the bits are compared, not the values
     return std::memcmp(&a, &b, sizeof(glm::mat4)) == 0;
 }
 

@@ -62,6 +62,133 @@ bool DriverNamedByEnvironment() {
     return named && named[0] != '\0';
 }
 
+using Kind = WindowEvent::Kind;
+
+// The events of one poll as the game sees them, positions in the screen's pixels.
+class EventOut {
+public:
+    EventOut(std::vector<WindowEvent>& out, glm::ivec2 windowSize, glm::ivec2 screenSize)
+        : m_out(out), m_windowSize(windowSize), m_screenSize(screenSize) {}
+
+    glm::ivec2 WindowSize() const { return m_windowSize; }
+    glm::vec2 Center() const { return glm::vec2(m_screenSize) * 0.5f; }
+    // A point in window units, in the screen's pixels.
+    glm::vec2 At(float x, float y) const { return WindowToScreen({x, y}, m_windowSize, m_screenSize); }
+
+    void Pointer(Kind kind, PointerSource source, glm::vec2 position) {
+        WindowEvent e;
+        e.kind = kind;
+        e.source = source;
+        e.position = position;
+        m_out.push_back(e);
+    }
+    void KeyEvent(Kind kind, Key key) {
+        WindowEvent e;
+        e.kind = kind;
+        e.key = key;
+        m_out.push_back(e);
+    }
+    void Plain(Kind kind) {
+        WindowEvent e;
+        e.kind = kind;
+        m_out.push_back(e);
+    }
+
+private:
+    std::vector<WindowEvent>& m_out;
+    glm::ivec2 m_windowSize;
+    glm::ivec2 m_screenSize;
+};
+
+// The finger that is the pointer: the first one down, until it lifts; other fingers are not seen.
+struct Touch {
+    SDL_FingerID finger = 0;
+    bool down = false;
+};
+
+// Focus, minimising, restoring and closing of the window.
+void AddWindowEvent(const SDL_WindowEvent& ev, EventOut& events) {
+    switch (ev.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            events.Plain(Kind::FocusLost);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            events.Plain(Kind::FocusGained);
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            events.Plain(Kind::Minimised);
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+            events.Plain(Kind::Restored);
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            events.Plain(Kind::CloseRequested);
+            break;
+        default:
+            break;
+    }
+}
+
+// The left button and the mouse's moves. Touches also arrive as mouse events from the touch "mouse":
+// those are left to the finger events, so a touch is one tap, not two.
+void AddMouseEvent(const SDL_Event& ev, EventOut& events) {
+    if (ev.type == SDL_MOUSEMOTION) {
+        if (ev.motion.which == SDL_TOUCH_MOUSEID) return;
+        events.Pointer(Kind::PointerMove, PointerSource::Mouse,
+                       events.At(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y)));
+        return;
+    }
+    if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) return;
+    events.Pointer(ev.type == SDL_MOUSEBUTTONDOWN ? Kind::PointerDown : Kind::PointerUp, PointerSource::Mouse,
+                   events.At(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)));
+}
+
+// The pointer finger going down, moving and lifting (finger positions are fractions of the window).
+void AddFingerEvent(const SDL_TouchFingerEvent& ev, Touch& touch, EventOut& events) {
+    const bool down = ev.type == SDL_FINGERDOWN;
+    if (down && !touch.down) {
+        touch.down = true;
+        touch.finger = ev.fingerId;
+    } else if (!touch.down || ev.fingerId != touch.finger || down) {
+        return;
+    }
+    const glm::ivec2 windowSize = events.WindowSize();
+    const glm::vec2 position =
+        events.At(ev.x * static_cast<float>(windowSize.x), ev.y * static_cast<float>(windowSize.y));
+    Kind kind = Kind::PointerMove;
+    if (down) kind = Kind::PointerDown;
+    if (ev.type == SDL_FINGERUP) {
+        kind = Kind::PointerUp;
+        touch.down = false;
+    }
+    events.Pointer(kind, PointerSource::Touch, position);
+}
+
+// Escape (and Android's back), Space (also a tap at the screen's centre) and F11 (full screen on and
+// off, on the press); repeats of a held key are not seen.
+void AddKeyEvent(const SDL_KeyboardEvent& ev, Window& window, EventOut& events) {
+    if (ev.repeat != 0) return;
+    const bool down = ev.type == SDL_KEYDOWN;
+    const Kind kind = down ? Kind::KeyDown : Kind::KeyUp;
+    switch (ev.keysym.sym) {
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK:
+            events.KeyEvent(kind, Key::Escape);
+            break;
+        case SDLK_SPACE:
+            events.KeyEvent(kind, Key::Space);
+            events.Pointer(down ? Kind::PointerDown : Kind::PointerUp, PointerSource::Keyboard,
+                           events.Center());
+            break;
+        case SDLK_F11:
+            if (down) window.SetFullscreen(!window.IsFullscreen());
+            events.KeyEvent(kind, Key::F11);
+            break;
+        default:
+            break;
+    }
+}
+
 }  // namespace
 
 glm::ivec4 FitPicture(glm::ivec2 area, glm::ivec2 picture) {
@@ -94,8 +221,7 @@ struct Window::Impl {
     bool vsync = false;
     bool offscreen = false;
     int samples = 0;
-    SDL_FingerID finger = 0;
-    bool fingerDown = false;
+    Touch touch;
 
     ~Impl() {
         if (context) SDL_GL_DeleteContext(context);
@@ -241,122 +367,36 @@ void Window::WaitForEvents(int milliseconds) {
 }
 
 void Window::PollEvents(glm::ivec2 screenSize, std::vector<WindowEvent>& out) {
-    using Kind = WindowEvent::Kind;
-    const glm::ivec2 windowSize = Size();
-    auto at = [&](float x, float y) { return WindowToScreen({x, y}, windowSize, screenSize); };
-    auto pointer = [&](Kind kind, PointerSource source, glm::vec2 position) {
-        WindowEvent e;
-        e.kind = kind;
-        e.source = source;
-        e.position = position;
-        out.push_back(e);
-    };
-    auto key = [&](Kind kind, Key k) {
-        WindowEvent e;
-        e.kind = kind;
-        e.key = k;
-        out.push_back(e);
-    };
-    auto plain = [&](Kind kind) {
-        WindowEvent e;
-        e.kind = kind;
-        out.push_back(e);
-    };
-    const glm::vec2 center = glm::vec2(screenSize) * 0.5f;
+    EventOut events(out, Size(), screenSize);
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
         switch (ev.type) {
             case SDL_QUIT:
-                plain(Kind::CloseRequested);
+                events.Plain(Kind::CloseRequested);
                 break;
             case SDL_APP_WILLENTERBACKGROUND:
-                plain(Kind::Minimised);
+                events.Plain(Kind::Minimised);
                 break;
             case SDL_APP_DIDENTERFOREGROUND:
-                plain(Kind::Restored);
+                events.Plain(Kind::Restored);
                 break;
             case SDL_WINDOWEVENT:
-                switch (ev.window.event) {
-                    case SDL_WINDOWEVENT_FOCUS_LOST:
-                        plain(Kind::FocusLost);
-                        break;
-                    case SDL_WINDOWEVENT_FOCUS_GAINED:
-                        plain(Kind::FocusGained);
-                        break;
-                    case SDL_WINDOWEVENT_MINIMIZED:
-                        plain(Kind::Minimised);
-                        break;
-                    case SDL_WINDOWEVENT_RESTORED:
-                        plain(Kind::Restored);
-                        break;
-                    case SDL_WINDOWEVENT_CLOSE:
-                        plain(Kind::CloseRequested);
-                        break;
-                    default:
-                        break;
-                }
+                AddWindowEvent(ev.window, events);
                 break;
-            // Touches also arrive as mouse events from the touch "mouse": those are left to the
-            // finger events, so a touch is one tap, not two.
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
-                if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
-                pointer(ev.type == SDL_MOUSEBUTTONDOWN ? Kind::PointerDown : Kind::PointerUp,
-                        PointerSource::Mouse,
-                        at(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)));
-                break;
             case SDL_MOUSEMOTION:
-                if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
-                pointer(Kind::PointerMove, PointerSource::Mouse,
-                        at(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y)));
+                AddMouseEvent(ev, events);
                 break;
             case SDL_FINGERDOWN:
             case SDL_FINGERUP:
-            case SDL_FINGERMOTION: {
-                // The first finger down is the pointer until it lifts; other fingers are not seen.
-                const bool down = ev.type == SDL_FINGERDOWN;
-                if (down && !m_impl->fingerDown) {
-                    m_impl->fingerDown = true;
-                    m_impl->finger = ev.tfinger.fingerId;
-                } else if (!m_impl->fingerDown || ev.tfinger.fingerId != m_impl->finger) {
-                    break;
-                } else if (down) {
-                    break;
-                }
-                const glm::vec2 position = at(ev.tfinger.x * static_cast<float>(windowSize.x),
-                                              ev.tfinger.y * static_cast<float>(windowSize.y));
-                Kind kind = Kind::PointerMove;
-                if (down) kind = Kind::PointerDown;
-                if (ev.type == SDL_FINGERUP) {
-                    kind = Kind::PointerUp;
-                    m_impl->fingerDown = false;
-                }
-                pointer(kind, PointerSource::Touch, position);
+            case SDL_FINGERMOTION:
+                AddFingerEvent(ev.tfinger, m_impl->touch, events);
                 break;
-            }
             case SDL_KEYDOWN:
-            case SDL_KEYUP: {
-                if (ev.key.repeat != 0) break;
-                const bool down = ev.type == SDL_KEYDOWN;
-                const Kind kind = down ? Kind::KeyDown : Kind::KeyUp;
-                switch (ev.key.keysym.sym) {
-                    case SDLK_ESCAPE:
-                    case SDLK_AC_BACK:
-                        key(kind, Key::Escape);
-                        break;
-                    case SDLK_SPACE:
-                        key(kind, Key::Space);
-                        pointer(down ? Kind::PointerDown : Kind::PointerUp, PointerSource::Keyboard, center);
-                        break;
-                    case SDLK_F11:
-                        if (down) SetFullscreen(!IsFullscreen());
-                        key(kind, Key::F11);
-                        break;
-                    default:
-                        break;
-                }
+            case SDL_KEYUP:
+                AddKeyEvent(ev.key, *this, events);
                 break;
-            }
             default:
                 break;
         }
@@ -366,7 +406,8 @@ void Window::PollEvents(glm::ivec2 screenSize, std::vector<WindowEvent>& out) {
 }  // namespace engine
 
 // Read by the leak checker of sanitizer builds (see KeepLoadedLibraries); unused otherwise.
-extern "C" const char* __lsan_default_suppressions() {
+// The sanitizer runtime looks the function up by this reserved name.
+extern "C" const char* __lsan_default_suppressions() {  // NOLINT(bugprone-reserved-identifier)
     return "leak:libLLVM\n"
            "leak:swrast_dri.so\n"
            "leak:kms_swrast_dri.so\n";

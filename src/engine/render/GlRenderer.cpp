@@ -443,6 +443,7 @@ void GlRenderer::DrawSky(const DrawList& list) {
     glDepthFunc(GL_LESS);
 }
 
+// NOLINTNEXTLINE(readability-function-size): to be split into named passes with the renderer's own work
 void GlRenderer::DrawScene(const DrawList& list) {
     State& s = *m_gl;
     const RenderSettings& settings = Settings();

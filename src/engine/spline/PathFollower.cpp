@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/content/Fields.h"
 #include "engine/core/Transform.h"
@@ -25,7 +26,7 @@ void PathFollower::OnDisabled() {
 }
 
 void PathFollower::SetSpline(Ref<Spline> spline) {
-    m_spline = spline;
+    m_spline = std::move(spline);
     m_atEnd = false;
 }
 

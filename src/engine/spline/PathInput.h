@@ -3,6 +3,8 @@
 // next spline pass of the frame (see SplineSystem).
 #pragma once
 
+#include <utility>
+
 #include "engine/core/Component.h"
 #include "engine/spline/Spline.h"
 
@@ -13,7 +15,7 @@ public:
     PathInput() = default;
 
     Spline* GetSpline() const { return m_spline.Get(); }
-    void SetSpline(Ref<Spline> spline) { m_spline = spline; }
+    void SetSpline(Ref<Spline> spline) { m_spline = std::move(spline); }
 
     void VisitFields(FieldVisitor& v) override;
 

@@ -1,5 +1,7 @@
 #include "engine/spline/PathModule.h"
 
+#include <utility>
+
 #include "engine/content/Fields.h"
 #include "engine/core/World.h"
 #include "engine/spline/SplineSystem.h"
@@ -24,7 +26,7 @@ PathInput* PathModule::Input() const {
 }
 
 void PathModule::SetInput(Ref<PathInput> input) {
-    m_input = input;
+    m_input = std::move(input);
 }
 
 Spline* PathModule::GetSpline() const {

@@ -213,7 +213,8 @@ void Spline::BuildSamples() const {
         const Segment& seg = m_segments[s];
         float rough = 0.0f;
         for (int i = 0; i < 4; ++i)
-            rough += glm::distance(seg.Point(i / 4.0f), seg.Point((i + 1) / 4.0f));
+            rough += glm::distance(seg.Point(static_cast<float>(i) / 4.0f),
+                                   seg.Point(static_cast<float>(i + 1) / 4.0f));
         int count = static_cast<int>(std::ceil(rough / kSampleSpacing));
         count = std::clamp(count, kMinSamplesPerSegment, kMaxSamplesPerSegment);
         for (int j = 0; j < count; ++j) {

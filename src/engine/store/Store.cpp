@@ -299,7 +299,7 @@ Problem Store::Connect(const std::string& uri, int flags) {
 Problem Store::ConnectAndLoad(const std::string& uri, int flags) {
     if (Problem problem = Connect(uri, flags)) return problem;
     // The journal switch is the first read of the file, so "not a database" shows here.
-    const Problem journal = Exec(m_db, "PRAGMA journal_mode=WAL");
+    Problem journal = Exec(m_db, "PRAGMA journal_mode=WAL");
     if (journal.fault == Fault::Damaged) return journal;
     if (journal.fault == Fault::Busy) {
         // Waited once already: read what another program's lock allows, at once.
@@ -396,7 +396,9 @@ Problem Store::LoadEntries() {
         if (skip.empty()) {
             m_fromFile.insert(key);
         } else {
-            Warn("save file " + m_path.string() + ": skipping entry \"" + key + "\" (" + skip + ")");
+            std::string warning = "save file " + m_path.string();
+            warning.append(": skipping entry \"").append(key).append("\" (").append(skip).append(")");
+            Warn(std::move(warning));
         }
     }
     if (!rows.Failed()) {
@@ -489,7 +491,7 @@ void Store::Set(std::string_view key, T&& value) noexcept {
     if (it == m_entries.end()) {
         it = m_entries.emplace(std::string(key), std::forward<T>(value)).first;
     } else {
-        it->second = std::forward<T>(value);
+        it->second = Value(std::forward<T>(value));
     }
     if (auto loaded = m_fromFile.find(key); loaded != m_fromFile.end()) m_fromFile.erase(loaded);
     const std::string* stored = &it->first;

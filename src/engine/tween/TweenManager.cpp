@@ -257,8 +257,8 @@ TweenHandle TweenManager::Value(float from, float to, std::function<void(float)>
                                 TweenDef def) {
     std::uint32_t index = Make(Kind::Float, nullptr, seconds, std::move(def));
     Slot& s = At(index);
-    s.valueFrom = from;
-    s.valueTo = to;
+    s.valueFrom = static_cast<double>(from);
+    s.valueTo = static_cast<double>(to);
     s.setFloat = std::move(set);
     return HandleOf(index);
 }
@@ -279,8 +279,8 @@ TweenHandle TweenManager::Property(const Object& target, const std::function<flo
     if (target.IsDestroying()) return {};
     std::uint32_t index = Make(Kind::Float, &target, seconds, std::move(def));
     Slot& s = At(index);
-    s.valueFrom = get();
-    s.valueTo = to;
+    s.valueFrom = static_cast<double>(get());
+    s.valueTo = static_cast<double>(to);
     s.setFloat = std::move(set);
     return HandleOf(index);
 }
@@ -349,7 +349,7 @@ void TweenManager::Advance(Slot& s, float delta) {
     double t = s.elapsed - static_cast<double>(s.delay);
     if (t + kTimeTolerance < 0.0) return;  // still waiting out the delay
 
-    const double duration = s.duration;
+    const double duration = static_cast<double>(s.duration);
     if (s.loops > 0 && t + kTimeTolerance >= duration * s.loops) {
         ApplyEnd(s);
         if (s.generation != generation) return;  // the setter killed it

@@ -33,8 +33,9 @@ public:
     /// A plain function; equal to every ED_Void made from the same function.
     ED_Void(void (*function)());
     /// Any other callable; equal only to copies of this ED_Void.
+    // The concept leaves ED_Void itself out, so copies and moves still take the copy and move constructors.
     template <ED_VoidCallable F>
-    ED_Void(F&& callable)
+    ED_Void(F&& callable)  // NOLINT(bugprone-forwarding-reference-overload)
         : m_target(std::make_shared<CallableTarget<std::decay_t<F>>>(std::forward<F>(callable))) {}
 
     /// The method on the receiver; equal to every ED_Void made for the same receiver and method.
@@ -74,8 +75,7 @@ private:
 
     template <typename F>
     struct CallableTarget final : Target {
-        template <typename G>
-        explicit CallableTarget(G&& g) : callable(std::forward<G>(g)) {}
+        explicit CallableTarget(F f) : callable(std::move(f)) {}
         void Call() const override { callable(); }
         // Copies of an ED_Void share their target, so identity is "a copy of the same one".
         bool Equals(const Target& other) const override { return &other == this; }

@@ -89,7 +89,7 @@ TEST_F(GameObjectTest, ActiveInHierarchyFollowsEveryAncestor) {
     EXPECT_FALSE(late.ActiveInHierarchy());
 }
 
-void ThrowOnAssert(std::string_view expression, std::string_view, const std::source_location&) {
+void ThrowOnAssert(std::string_view expression, std::string_view, const engine::SourceLocation&) {
     throw std::logic_error(std::string(expression));
 }
 
