@@ -222,7 +222,6 @@ private:
     int Across(glm::vec3 at, bool fromRight, float* landing) const;
 };
 
-// NOLINTNEXTLINE(readability-function-size): to be split with the bot's move to the run-tools layer
 void AutoPlayer::Planner::Build(Map& map) {
     m_map = &map;
     m_pipes.clear();

@@ -17,7 +17,7 @@ void PlotCanvas::Cover(glm::vec2 min, glm::vec2 max, Coverage&& cover, Rgba c) {
             const float k = cover(glm::vec2(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f));
             if (k <= 0.0f) continue;
             const float alpha = k * static_cast<float>(c.a) / 255.0f;
-            std::uint8_t* px = &m_pixels[static_cast<std::size_t>((y * m_width + x) * 4)];
+            std::uint8_t* px = &m_pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(x)) * 4];
             const std::uint8_t src[3] = {c.r, c.g, c.b};
             for (int i = 0; i < 3; ++i) {
                 px[i] = static_cast<std::uint8_t>(std::lround(static_cast<float>(px[i]) * (1.0f - alpha) +
@@ -131,8 +131,8 @@ void PlotCanvas::Text(glm::vec2 at, const std::string& text, Rgba c, float scale
     };
     const auto* v = reinterpret_cast<const Vertex*>(buffer.data());
     for (int q = 0; q < quads; ++q) {
-        const Vertex& a = v[q * 4];
-        const Vertex& b = v[q * 4 + 2];
+        const Vertex& a = v[static_cast<std::ptrdiff_t>(q) * 4];
+        const Vertex& b = v[static_cast<std::ptrdiff_t>(q) * 4 + 2];
         FillRect(at + glm::vec2(a.x, a.y) * scale, at + glm::vec2(b.x, b.y) * scale, c);
     }
 }

@@ -180,7 +180,7 @@ void ReadPlaces(CommandLine& line) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv) try {
     CLI::App app{"pipeskate: ride the pipes, tap to jump across"};
     CommandLine line;
     line.options.assets = PIPESKATE_DEFAULT_ASSETS;
@@ -200,4 +200,8 @@ int main(int argc, char** argv) {
     if (line.checkContent) return CheckContent(line.options.assets);
     ReadPlaces(line);
     return Run(line.options);
+} catch (const std::exception& e) {
+    // A fault of our own (an option table CLI11 refuses, memory): one line and a failure status.
+    std::fprintf(stderr, "pipeskate: %s\n", e.what());
+    return 1;
 }

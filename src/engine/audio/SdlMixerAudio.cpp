@@ -27,7 +27,7 @@ constexpr int kRate = 44100;
 constexpr int kChannels = 2;
 constexpr int kBufferFrames = 1024;
 // Files larger than this stream instead of being decoded whole.
-constexpr std::uintmax_t kStreamBytes = 512 * 1024;
+constexpr std::uintmax_t kStreamBytes = std::uintmax_t{512} * 1024;
 
 class Chunk final : public ClipData {
 public:
