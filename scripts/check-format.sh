@@ -4,6 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 format="${CLANG_FORMAT:-clang-format-14}"
+command -v "$format" >/dev/null || ./scripts/install-deps.sh lint
 command -v "$format" >/dev/null || { echo "check-format.sh: $format is needed (apt-get install clang-format)" >&2; exit 1; }
 if [ $# -gt 0 ]; then
   files=("$@")
