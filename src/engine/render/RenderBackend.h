@@ -1,8 +1,8 @@
 // What every drawing backend shares: a System in Phase::Render that gathers the frame's DrawList and
 // has the backend draw it, the switch the window loop uses to skip frames nobody will see, the
-// interface passes drawn over the picture (added with AddOverlay or AdoptOverlay, in that order: the
-// canvas layer's pass comes first when its maker adds it first), and the screenshot taken at a chosen
-// frame.
+// interface passes drawn over the picture in the order they were added (AddOverlay, or AdoptOverlay
+// for a pass the backend keeps: the canvas layer's pass, added first by whoever makes the backend), and
+// the screenshot taken at a chosen frame.
 //
 // Frame numbers here count from 0 like the taps file and the trace (frame n is the world's frame
 // count n + 1).
