@@ -11,6 +11,7 @@
 
 #include "engine/platform/Window.h"
 #include "engine/render/GlRenderer.h"
+#include "engine/ui/CanvasPass.h"
 
 namespace bench {
 
@@ -38,6 +39,7 @@ struct OffscreenGl {
             state.SkipWithError(error.c_str());
             return false;
         }
+        engine::AddCanvasPass(*renderer, runtime);
         renderer->SetTarget(window->Target(screen));
         return true;
     }

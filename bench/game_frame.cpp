@@ -2,10 +2,11 @@
 // on the GL renderer (Mesa's llvmpipe with two threads, LP_NUM_THREADS=2 unless set). The bot rides
 // the level: a first ride on the null renderer finds the frame of the ride (the start screen left out)
 // whose picture holds the most drawn instances; then each measured ride runs to half a second before it
-// without drawing, draws kWarmUpFrames untimed (shaders and uploads settle) and times the second around it, one iteration a whole frame (every phase of the game, the
-// gathering, the drawing of the scene and the interface) finished by the driver. "samples" is the window's
-// multisampling (the game turns it off on a software rasteriser); "HeadlessGameFrame" is the same stretch on
-// the null renderer, gathering but drawing nothing: the CPU's share.
+// without drawing, draws kWarmUpFrames untimed (shaders and uploads settle) and times the second around it,
+// one iteration a whole frame (every phase of the game, the gathering, the drawing of the scene and the
+// interface) finished by the driver. "samples" is the window's multisampling (the game turns it off on a
+// software rasteriser); "HeadlessGameFrame" is the same stretch on the null renderer, gathering but drawing
+// nothing: the CPU's share.
 //
 // PIPESKATE_BENCH_SHOT=file.png also writes a picture of the busiest frame, to look at.
 #include <benchmark/benchmark.h>
@@ -18,12 +19,13 @@
 #include <epoxy/gl.h>
 
 #include "OffscreenGl.h"
+#include "cli/AutoPlayer.h"
 #include "engine/Runtime.h"
 #include "engine/platform/Window.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/NullRenderer.h"
+#include "engine/ui/CanvasPass.h"
 #include "game/Game.h"
-#include "cli/AutoPlayer.h"
 #include "game/app/GameManger.h"
 
 namespace {
@@ -80,6 +82,7 @@ const Busiest& BusiestFrame() {
         Busiest found;
         Ride ride(true);
         engine::NullRenderer renderer(ride.Runtime(), true);
+        engine::AddCanvasPass(renderer, ride.Runtime());
         if (!ride.Start()) return found;
         for (std::uint64_t frame = 0; frame < kLongestRide; ++frame) {
             ride.Runtime().Frame();
@@ -155,6 +158,7 @@ void HeadlessGameFrame(benchmark::State& state) {
     const Busiest& busiest = BusiestFrame();
     Ride ride;
     engine::NullRenderer renderer(ride.Runtime(), true);
+    engine::AddCanvasPass(renderer, ride.Runtime());
     if (!ride.Start()) {
         state.SkipWithError("the start-up scene could not be opened");
         return;

@@ -31,6 +31,7 @@
 #include "engine/spline/PathInput.h"
 #include "engine/spline/Spline.h"
 #include "engine/spline/TubeMesh.h"
+#include "engine/ui/CanvasPass.h"
 
 namespace {
 
@@ -175,6 +176,7 @@ BENCHMARK(GlFrame)
 void HeadlessFrame(benchmark::State& state) {
     engine::Runtime runtime(Config());
     engine::NullRenderer renderer(runtime, true);
+    engine::AddCanvasPass(renderer, runtime);
     BuildLevel(runtime);
     int frame = 0;
     for (; frame < 31; ++frame)

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "engine/ui/CanvasPass.h"
+
 namespace {
 
 // A software rasteriser: multisampling there costs more than the rest of the frame.
@@ -27,6 +29,7 @@ bool Display::Open(engine::Runtime& runtime, const RunOptions& options, std::str
             window.reset();
             return false;
         }
+        engine::AddCanvasPass(*renderer, runtime);
         // Smooth edges are worth one screenshot's time, not every frame on a software rasteriser.
         if (!options.windowed || window->Samples() == 0 || !IsSoftwareRenderer(renderer->Description()))
             break;

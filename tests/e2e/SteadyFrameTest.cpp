@@ -7,10 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include "cli/AutoPlayer.h"
 #include "engine/Runtime.h"
 #include "engine/render/NullRenderer.h"
+#include "engine/ui/CanvasPass.h"
 #include "game/Game.h"
-#include "cli/AutoPlayer.h"
 #include "game/app/GameManger.h"
 #include "game/app/RunStats.h"
 #include "game/ride/Peaple.h"
@@ -38,6 +39,7 @@ protected:
         m_runtime.emplace(config);
         RegisterGameComponents(m_runtime->Registry());
         m_renderer.emplace(*m_runtime, true);
+        engine::AddCanvasPass(*m_renderer, *m_runtime);
     }
     ~SteadyFrame() override {
         m_player.reset();

@@ -5,7 +5,7 @@
 //   made -> OnCreated (at once if the object is active in the hierarchy, else at its first activation)
 //        -> OnEnabled
 //        -> OnFirstFrame (in the first frame after it was created, before any OnUpdate of it)
-//        -> OnUpdate / OnLateUpdate every frame while active and enabled
+//        -> OnUpdate / OnAfterUpdate every frame while active and enabled
 //        -> OnDisabled (deactivated, disabled, or about to be destroyed)
 //        -> OnDestroyed (at the end of the frame in which it or its object was destroyed)
 // Timed sequences and repeating timers started by a component die with it and are dropped when it
@@ -79,7 +79,7 @@ protected:
     /// frame walks past the many components that never override them (ropes, pieces) at the cost of
     /// a flag test. An override must not call these base versions.
     virtual void OnUpdate() { m_noUpdate = true; }
-    virtual void OnLateUpdate() { m_noLateUpdate = true; }
+    virtual void OnAfterUpdate() { m_noLateUpdate = true; }
     virtual void OnDestroyed() {}
     /// Another object's collider began to overlap this object's trigger volume.
     virtual void OnTriggerEntered(GameObject& /*other*/) {}
@@ -105,8 +105,8 @@ private:
     }
     template <typename T>
     static constexpr bool OverridesLateUpdate() {
-        if constexpr (requires { &T::OnLateUpdate; }) {
-            return !std::is_same_v<decltype(&T::OnLateUpdate), Hook>;
+        if constexpr (requires { &T::OnAfterUpdate; }) {
+            return !std::is_same_v<decltype(&T::OnAfterUpdate), Hook>;
         } else {
             return true;
         }
@@ -119,7 +119,7 @@ private:
     bool m_started = false;       // OnFirstFrame has run
     bool m_registered = false;    // in the world's component list
     bool m_noUpdate = false;      // OnUpdate is the empty default
-    bool m_noLateUpdate = false;  // OnLateUpdate is the empty default
+    bool m_noLateUpdate = false;  // OnAfterUpdate is the empty default
     unsigned m_timerEpoch = 0;    // bumped to drop pending timers
     unsigned long long m_createdFrame = 0;
     std::size_t m_index = 0;  // place in the world's component list

@@ -383,7 +383,7 @@ void World::RunUpdateHooks(bool late) {
         }
         if (!c->m_started || !c->IsActiveAndEnabled()) continue;
         if (late) {
-            c->OnLateUpdate();
+            c->OnAfterUpdate();
         } else {
             c->OnUpdate();
         }

@@ -7,8 +7,7 @@
 
 namespace engine {
 
-RenderBackend::RenderBackend(Runtime& runtime, bool gather)
-    : m_runtime(runtime), m_canvasPass(runtime), m_overlays{&m_canvasPass}, m_gather(gather) {
+RenderBackend::RenderBackend(Runtime& runtime, bool gather) : m_runtime(runtime), m_gather(gather) {
     m_runtime.GetWorld().AddSystem(Phase::Render, *this);
 }
 
@@ -21,8 +20,14 @@ void RenderBackend::AddOverlay(OverlayPass& pass) {
         m_overlays.push_back(&pass);
 }
 
+void RenderBackend::AdoptOverlay(std::unique_ptr<OverlayPass> pass) {
+    AddOverlay(*pass);
+    m_adopted.push_back(std::move(pass));
+}
+
 void RenderBackend::RemoveOverlay(OverlayPass& pass) {
-    if (&pass != &m_canvasPass) std::erase(m_overlays, &pass);
+    const auto adopted = [&pass](const std::unique_ptr<OverlayPass>& p) { return p.get() == &pass; };
+    if (std::none_of(m_adopted.begin(), m_adopted.end(), adopted)) std::erase(m_overlays, &pass);
 }
 
 void RenderBackend::CaptureAt(std::uint64_t frame, std::filesystem::path path) {

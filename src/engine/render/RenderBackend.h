@@ -1,7 +1,8 @@
 // What every drawing backend shares: a System in Phase::Render that gathers the frame's DrawList and
 // has the backend draw it, the switch the window loop uses to skip frames nobody will see, the
-// interface passes drawn over the picture (the canvases first, through CanvasPass, then any added
-// with AddOverlay), and the screenshot taken at a chosen frame.
+// interface passes drawn over the picture in the order they were added (AddOverlay, or AdoptOverlay
+// for a pass the backend keeps: the canvas layer's pass, added first by whoever makes the backend), and
+// the screenshot taken at a chosen frame.
 //
 // Frame numbers here count from 0 like the taps file and the trace (frame n is the world's frame
 // count n + 1).
@@ -9,6 +10,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,7 +18,6 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/World.h"
-#include "engine/render/CanvasPass.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Overlay.h"
 #include "engine/render/RenderSettings.h"
@@ -68,9 +69,11 @@ public:
     /// Why the capture failed, or where it was written.
     const std::string& CaptureMessage() const { return m_captureMessage; }
 
-    /// Adds a pass drawn over the 3D picture each drawn frame, after the canvases and the passes added
-    /// before. The pass must outlive its membership (RemoveOverlay before it goes).
+    /// Adds a pass drawn over the 3D picture each drawn frame, after the passes added before. The pass
+    /// must outlive its membership (RemoveOverlay before it goes).
     void AddOverlay(OverlayPass& pass);
+    /// Adds a pass as AddOverlay does and keeps it: it goes with the backend and RemoveOverlay leaves it.
+    void AdoptOverlay(std::unique_ptr<OverlayPass> pass);
     void RemoveOverlay(OverlayPass& pass);
 
     /// The frame last gathered (empty while the backend does not gather).
@@ -83,7 +86,7 @@ protected:
     /// null backend in ordinary headless runs).
     RenderBackend(Runtime& runtime, bool gather);
 
-    /// The interface passes in painting order, the canvases' first.
+    /// The interface passes in painting order.
     const std::vector<OverlayPass*>& Overlays() const { return m_overlays; }
 
     /// Draws the list and the interface passes to the target.
@@ -96,7 +99,7 @@ private:
     RenderSettings m_settings;
     RenderTarget m_target;
     DrawList m_list;
-    CanvasPass m_canvasPass;
+    std::vector<std::unique_ptr<OverlayPass>> m_adopted;
     std::vector<OverlayPass*> m_overlays;
     std::optional<std::uint64_t> m_captureFrame;
     std::filesystem::path m_capturePath;

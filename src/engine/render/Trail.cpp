@@ -56,7 +56,7 @@ void Trail::HoldRoom() {
     m_points.reserve(static_cast<std::size_t>(steps) + 2);
 }
 
-void Trail::OnLateUpdate() {
+void Trail::OnAfterUpdate() {
     const double now = GetWorld().GetTime().time;
     const double oldest = now - static_cast<double>(time);
     std::erase_if(m_points, [oldest](const Point& p) { return p.born < oldest; });

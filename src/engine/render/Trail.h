@@ -51,7 +51,7 @@ public:
 
 protected:
     void OnCreated() override;
-    void OnLateUpdate() override;
+    void OnAfterUpdate() override;
     void OnEnabled() override;
     void OnDisabled() override;
 

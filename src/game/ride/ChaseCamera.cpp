@@ -32,7 +32,7 @@ glm::vec3 ChaseCamera::CriticalDamp(glm::vec3 current, glm::vec3 target, glm::ve
     return next;
 }
 
-void ChaseCamera::OnLateUpdate() {
+void ChaseCamera::OnAfterUpdate() {
     engine::Transform& self = GetTransform();
     if (const engine::GameObject* move = moveTarget.Get()) {
         const float dt = GetWorld().GetTime().deltaTime;

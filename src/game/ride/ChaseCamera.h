@@ -33,5 +33,5 @@ public:
     void VisitFields(engine::FieldVisitor& v) override;
 
 protected:
-    void OnLateUpdate() override;
+    void OnAfterUpdate() override;
 };

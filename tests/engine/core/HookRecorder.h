@@ -35,7 +35,7 @@ protected:
     void OnDisabled() override { Record("disabled"); }
     void OnFirstFrame() override { Record("first"); }
     void OnUpdate() override { Record("update"); }
-    void OnLateUpdate() override { Record("late"); }
+    void OnAfterUpdate() override { Record("late"); }
     void OnDestroyed() override { Record("destroyed"); }
     void OnApplicationPaused(bool paused) override { Record(paused ? "paused" : "resumed"); }
 

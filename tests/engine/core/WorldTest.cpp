@@ -225,7 +225,7 @@ protected:
 };
 struct Settling : engine::Component {
     int lateUpdates = 0;
-    void OnLateUpdate() override { ++lateUpdates; }  // a public override is one too
+    void OnAfterUpdate() override { ++lateUpdates; }  // a public override is one too
 };
 }  // namespace
 

@@ -15,6 +15,7 @@
 #include "engine/platform/Window.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/Screenshot.h"
+#include "engine/ui/CanvasPass.h"
 
 namespace test {
 
@@ -45,6 +46,7 @@ protected:
         if (!window) PS_END_WITHOUT_GL(error);
         renderer = engine::GlRenderer::Create(Rt(), &error);
         ASSERT_NE(renderer, nullptr) << error;
+        engine::AddCanvasPass(*renderer, Rt());
         renderer->SetTarget(window->Target(Rt().ScreenSize()));
     }
     void TearDown() override {

@@ -652,7 +652,7 @@ protected:
     void OnUpdate() override {
         if (!m_late) Start();
     }
-    void OnLateUpdate() override {
+    void OnAfterUpdate() override {
         if (m_late) Start();
     }
 

@@ -1,12 +1,14 @@
-#include "engine/render/CanvasPass.h"
+#include "engine/ui/CanvasPass.h"
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "engine/Runtime.h"
 #include "engine/core/GameObject.h"
+#include "engine/render/RenderBackend.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/ClipMask.h"
 #include "engine/ui/Label.h"
@@ -140,6 +142,10 @@ void CanvasPass::PaintObject(const GameObject& object, OverlayPainter& painter) 
     for (const auto& child : object.Children())
         PaintObject(*child, painter);
     if (clips) painter.PopClip();
+}
+
+void AddCanvasPass(RenderBackend& backend, Runtime& runtime) {
+    backend.AdoptOverlay(std::make_unique<CanvasPass>(runtime));
 }
 
 }  // namespace engine

@@ -6,8 +6,8 @@
 // shifted copies beneath; a ClipMask clips its object's subtree to its rectangle's screen bounds.
 // Inactive objects, disabled components and see-through colours draw nothing.
 //
-// Every render backend paints this pass first among its interface passes, after the layout has been
-// synced for the frame.
+// Whoever makes a render backend adds this pass to it with AddCanvasPass, first, so the canvases are
+// painted before any other interface pass; the pass syncs the layout for the frame before it paints.
 #pragma once
 
 #include <vector>
@@ -18,6 +18,7 @@ namespace engine {
 
 class Canvas;
 class GameObject;
+class RenderBackend;
 class Runtime;
 
 class CanvasPass final : public OverlayPass {
@@ -32,5 +33,9 @@ private:
 
     void PaintObject(const GameObject& object, OverlayPainter& painter);
 };
+
+/// Gives the backend a canvas pass of the runtime, which it keeps: call right after making the backend,
+/// before adding any other pass, so the canvases are painted first.
+void AddCanvasPass(RenderBackend& backend, Runtime& runtime);
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasPass.h"
 #include "engine/ui/ClipMask.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Outline.h"
@@ -24,6 +25,7 @@ protected:
     CanvasPassTest() {
         engine::GameObject& o = Make("Canvas");
         canvas = &o.AddComponent<engine::Canvas>();
+        engine::AddCanvasPass(renderer, Rt());
     }
     engine::GameObject& Element(std::string name, engine::GameObject& parent, glm::vec2 position,
                                 glm::vec2 size) {
