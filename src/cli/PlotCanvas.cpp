@@ -17,7 +17,9 @@ void PlotCanvas::Cover(glm::vec2 min, glm::vec2 max, Coverage&& cover, Rgba c) {
             const float k = cover(glm::vec2(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f));
             if (k <= 0.0f) continue;
             const float alpha = k * static_cast<float>(c.a) / 255.0f;
-            std::uint8_t* px = &m_pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(x)) * 4];
+            std::uint8_t* px = &m_pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) +
+                                          static_cast<std::size_t>(x)) *
+                                         4];
             const std::uint8_t src[3] = {c.r, c.g, c.b};
             for (int i = 0; i < 3; ++i) {
                 px[i] = static_cast<std::uint8_t>(std::lround(static_cast<float>(px[i]) * (1.0f - alpha) +

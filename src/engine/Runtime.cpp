@@ -89,7 +89,9 @@ bool Runtime::OpenSceneNow(std::string_view resourcePath) {
     return scene && m_content->BuildScene(m_world, *scene);
 }
 
-void Runtime::Frame(double realDelta) { m_world.Frame(realDelta); }
+void Runtime::Frame(double realDelta) {
+    m_world.Frame(realDelta);
+}
 
 GameObject* Instantiate(std::string_view resourcePath, const Placement& placement) {
     Runtime& r = Runtime::Current();

@@ -49,8 +49,8 @@ TEST_P(TraceFixture, MatchesTheRecordedTrace) {
         test::RunProgram(std::string("--headless --seed 1 --save-dir ") + (dir.Path() / "save").string() +
                          " --trace " + trace.string() + " " + c.args);
     ASSERT_EQ(run.status, 0) << run.out;
-    const std::string want =
-        ReadAll(std::filesystem::path(PIPESKATE_SOURCE_DIR) / "tests/e2e/traces" / (std::string(c.name) + ".jsonl"));
+    const std::string want = ReadAll(std::filesystem::path(PIPESKATE_SOURCE_DIR) / "tests/e2e/traces" /
+                                     (std::string(c.name) + ".jsonl"));
     ASSERT_FALSE(want.empty()) << "no recorded trace for " << c.name;
     const std::string got = ReadAll(trace);
     EXPECT_TRUE(got == want) << c.name << ": " << FirstDifference(want, got);

@@ -29,9 +29,13 @@ std::filesystem::path TempDir::Write(std::string_view relative, std::string_view
     return file;
 }
 
-std::filesystem::path RealAssets() { return PIPESKATE_ASSETS_DIR; }
+std::filesystem::path RealAssets() {
+    return PIPESKATE_ASSETS_DIR;
+}
 
-RuntimeTest::RuntimeTest() { Restart(DefaultConfig()); }
+RuntimeTest::RuntimeTest() {
+    Restart(DefaultConfig());
+}
 
 RuntimeTest::~RuntimeTest() {
     m_runtime.reset();

@@ -46,7 +46,8 @@ protected:
         return World().CreateObject(std::move(name), parent);
     }
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) m_runtime->Frame();
+        for (int i = 0; i < n; ++i)
+            m_runtime->Frame();
     }
 
 private:

@@ -51,7 +51,8 @@ public:
     virtual void Field(std::string_view name, std::vector<glm::vec4>& value) = 0;
     virtual void RefField(std::string_view name, RefBinding binding) = 0;
     virtual void RefListField(std::string_view name, std::function<std::size_t()> size,
-                              std::function<RefBinding(std::size_t)> at, std::function<void(std::size_t)> resize) = 0;
+                              std::function<RefBinding(std::size_t)> at,
+                              std::function<void(std::size_t)> resize) = 0;
 
     /// Enumerations travel as their integer value.
     template <typename E, typename = std::enable_if_t<std::is_enum_v<E>>>

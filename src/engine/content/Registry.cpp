@@ -22,7 +22,8 @@ std::string_view ComponentRegistry::NameOf(const Component& component) const {
 
 std::vector<std::string> ComponentRegistry::Names() const {
     std::vector<std::string> names;
-    for (const auto& [name, entry] : m_byName) names.push_back(name);
+    for (const auto& [name, entry] : m_byName)
+        names.push_back(name);
     return names;
 }
 

@@ -20,7 +20,7 @@ AssertHandler SetAssertHandler(AssertHandler handler);
 
 }  // namespace engine
 
-#define PS_ASSERT(cond, msg)                                           \
-    do {                                                               \
-        if (!(cond)) ::engine::AssertFailed(#cond, msg);               \
+#define PS_ASSERT(cond, msg)                             \
+    do {                                                 \
+        if (!(cond)) ::engine::AssertFailed(#cond, msg); \
     } while (false)

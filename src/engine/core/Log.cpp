@@ -46,7 +46,9 @@ void Log::Write(LogLevel level, std::string_view text) {
     CurrentSink()(level, text);
 }
 
-void Log::SetSink(Sink sink) { CurrentSink() = sink ? std::move(sink) : Sink(DefaultSink); }
+void Log::SetSink(Sink sink) {
+    CurrentSink() = sink ? std::move(sink) : Sink(DefaultSink);
+}
 
 void Log::ResetStatics() {
     s_enabled = true;
@@ -54,10 +56,14 @@ void Log::ResetStatics() {
 }
 
 LogRecorder::LogRecorder() {
-    Log::SetSink([this](LogLevel level, std::string_view text) { m_lines.push_back({level, std::string(text)}); });
+    Log::SetSink([this](LogLevel level, std::string_view text) {
+        m_lines.push_back({level, std::string(text)});
+    });
 }
 
-LogRecorder::~LogRecorder() { Log::SetSink(nullptr); }
+LogRecorder::~LogRecorder() {
+    Log::SetSink(nullptr);
+}
 
 bool LogRecorder::Contains(std::string_view text) const {
     for (const Line& line : m_lines) {

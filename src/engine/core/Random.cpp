@@ -4,7 +4,9 @@ namespace engine {
 
 // splitmix64: small, fast, and the same sequence on every platform (the standard distributions are
 // not), which keeps traces comparable between machines.
-void Random::Seed(std::uint64_t seed) { m_state = seed; }
+void Random::Seed(std::uint64_t seed) {
+    m_state = seed;
+}
 
 std::uint64_t Random::Next() {
     std::uint64_t z = (m_state += 0x9E3779B97F4A7C15ull);
@@ -19,7 +21,8 @@ int Random::Range(int minInclusive, int maxExclusive) {
     // Rejection sampling keeps every value of the span equally likely (a plain modulo would not).
     const std::uint64_t limit = UINT64_MAX - UINT64_MAX % span;
     std::uint64_t draw = Next();
-    while (draw >= limit) draw = Next();
+    while (draw >= limit)
+        draw = Next();
     std::uint64_t pick = draw % span;
     return static_cast<int>(static_cast<std::int64_t>(minInclusive) + static_cast<std::int64_t>(pick));
 }

@@ -12,7 +12,8 @@ Trace::~Trace() {
 bool Trace::OpenFile(const std::filesystem::path& file, std::string* error) {
     std::FILE* f = std::fopen(file.c_str(), "wb");
     if (!f) {
-        if (error) *error = "cannot write the trace file " + file.string() + " (" + std::strerror(errno) + ")";
+        if (error)
+            *error = "cannot write the trace file " + file.string() + " (" + std::strerror(errno) + ")";
         return false;
     }
     if (m_file) std::fclose(m_file);
@@ -27,7 +28,8 @@ void Trace::Event(std::string_view name, const Fields& fields) {
     line["frame"] = m_frame;
     line["event"] = name;
     if (fields.is_object()) {
-        for (auto it = fields.begin(); it != fields.end(); ++it) line[it.key()] = it.value();
+        for (auto it = fields.begin(); it != fields.end(); ++it)
+            line[it.key()] = it.value();
     }
     bool counted = false;
     for (auto& [n, count] : m_counts) {
@@ -56,7 +58,8 @@ bool Trace::CloseFile(std::string* error) {
     if (!failed && closed) return true;
     if (error) {
         *error = "cannot write the trace file " + m_path.string() + " (" +
-                 (closed || errno == 0 ? std::string("a write failed") : std::string(std::strerror(errno))) + ")";
+                 (closed || errno == 0 ? std::string("a write failed") : std::string(std::strerror(errno))) +
+                 ")";
     }
     return false;
 }

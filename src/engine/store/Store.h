@@ -123,9 +123,9 @@ private:
 
     std::filesystem::path m_path;  // empty for a memory store
     int m_busyTimeoutMs = kBusyTimeoutMs;
-    sqlite3* m_db = nullptr;                                  // null unless Writing (or inside an open)
-    sqlite3_stmt* m_upsert = nullptr;                         // INSERT OR REPLACE of one entry
-    std::map<std::string, Value, std::less<>> m_entries;      // committed and pending values alike
+    sqlite3* m_db = nullptr;                              // null unless Writing (or inside an open)
+    sqlite3_stmt* m_upsert = nullptr;                     // INSERT OR REPLACE of one entry
+    std::map<std::string, Value, std::less<>> m_entries;  // committed and pending values alike
     // Keys written since the last good flush, each once: the map's own keys, which stay put (entries
     // are only ever dropped all at once, with this list). A scan beats a second index on a list this
     // short, and a key written before allocates nothing.

@@ -18,12 +18,15 @@ void Remove(std::vector<ED_Void>& list, const ED_Void& callback) {
 void CallAll(const std::vector<ED_Void>& list) {
     // A subscriber may unsubscribe while being called: walk a copy.
     std::vector<ED_Void> snapshot = list;
-    for (const ED_Void& callback : snapshot) callback();
+    for (const ED_Void& callback : snapshot)
+        callback();
 }
 
 }  // namespace
 
-void QBApplication::QuitGame() { engine::Runtime::Current().GetWorld().RequestQuit(); }
+void QBApplication::QuitGame() {
+    engine::Runtime::Current().GetWorld().RequestQuit();
+}
 
 void QBApplication::SubscribeDidEnterBackground(const ED_Void& callback) {
     s_onApplicationDidEnterBackground.push_back(callback);
@@ -38,9 +41,13 @@ void QBApplication::UnsubscribeWillEnterForeground(const ED_Void& callback) {
     Remove(s_onApplicationWillEnterForeground, callback);
 }
 
-void QBApplication::ApplicationDidEnterBackground() { CallAll(s_onApplicationDidEnterBackground); }
+void QBApplication::ApplicationDidEnterBackground() {
+    CallAll(s_onApplicationDidEnterBackground);
+}
 
-void QBApplication::ApplicationWillEnterForeground() { CallAll(s_onApplicationWillEnterForeground); }
+void QBApplication::ApplicationWillEnterForeground() {
+    CallAll(s_onApplicationWillEnterForeground);
+}
 
 void QBApplication::ResetStatics() {
     s_instance.Reset();
@@ -60,14 +67,18 @@ void QBApplication::SuperOnAwake() {
     world.MarkPersistent(Owner());
 }
 
-void QBApplication::SuperOnStart() { OnApplicationStart(); }
+void QBApplication::SuperOnStart() {
+    OnApplicationStart();
+}
 
 void QBApplication::OnCreated() {
     Owner().SetName("_LibraryVexa_");
     SuperOnAwake();
 }
 
-void QBApplication::OnFirstFrame() { SuperOnStart(); }
+void QBApplication::OnFirstFrame() {
+    SuperOnStart();
+}
 
 void QBApplication::OnUpdate() {
     if (engine::Runtime::Current().GetInput().KeyReleasedThisFrame(engine::Key::Escape)) QuitGame();

@@ -29,8 +29,7 @@ void Guandao::OnFirstFrame() {
 void Guandao::OnSourceRefresh() {
     list.clear();
     if (!createMesh) return;
-    for (engine::ModelRenderer* piece :
-         createMesh->Owner().FindComponentsInTree<engine::ModelRenderer>()) {
+    for (engine::ModelRenderer* piece : createMesh->Owner().FindComponentsInTree<engine::ModelRenderer>()) {
         if (piece->Owner().ActiveInHierarchy()) list.emplace_back(piece);
     }
 }

@@ -53,9 +53,9 @@ TEST_F(CameraTest, ScreenAndWorldRoundTrip) {
 TEST_F(CameraTest, SeesOnlyWhatIsInsideTheViewVolume) {
     engine::Camera& cam = MakeCamera({0, 0, 0}, {0, 0, 0});
     EXPECT_TRUE(cam.Sees({0, 0, 10}));
-    EXPECT_FALSE(cam.Sees({0, 0, -10}));               // behind
-    EXPECT_FALSE(cam.Sees({0, 0, 2000}));              // past the far plane
-    EXPECT_FALSE(cam.Sees({100, 0, 10}));              // off to the side
+    EXPECT_FALSE(cam.Sees({0, 0, -10}));                // behind
+    EXPECT_FALSE(cam.Sees({0, 0, 2000}));               // past the far plane
+    EXPECT_FALSE(cam.Sees({100, 0, 10}));               // off to the side
     EXPECT_TRUE(cam.SeesSphere({100, 0, 10}, 200.0f));  // but a big sphere there reaches in
 }
 

@@ -7,11 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include "cli/AutoPlayer.h"
 #include "engine/core/Object.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/VisibilitySystem.h"
 #include "engine/tween/TweenManager.h"
-#include "cli/AutoPlayer.h"
 #include "game/app/GameManger.h"
 #include "support/RuntimeTest.h"
 

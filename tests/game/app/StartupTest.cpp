@@ -101,7 +101,8 @@ TEST_F(Startup, SecondApplicationObjectStopsAfterTheLogSwitch) {
     Frames(2);
     EXPECT_EQ(QBApplication::AppInstance(), first);
     int players = 0;
-    for (const auto& root : World().Roots()) players += root->GetComponent<QBSound2D>() ? 1 : 0;
+    for (const auto& root : World().Roots())
+        players += root->GetComponent<QBSound2D>() ? 1 : 0;
     EXPECT_EQ(players, 1);
     EXPECT_EQ(World().FindActive("GameScene"), nullptr);  // no game scene was opened again
 }
@@ -120,15 +121,16 @@ TEST_F(Startup, EveryResumeSendsOneActivation) {
     Frames(3);  // the social client is ready and has sent its first activation
     ASSERT_TRUE(FaceBookEvent::IsFinish());
     int before = OutboxCount("social", "activate_app");
-    Rt().SetTapScript(*engine::TapScript::Parse("4 pause\n6 resume\n8 pause\n9 resume\n", "taps", {1080, 1920},
-                                                 nullptr));
+    Rt().SetTapScript(
+        *engine::TapScript::Parse("4 pause\n6 resume\n8 pause\n9 resume\n", "taps", {1080, 1920}, nullptr));
     Frames(8);
     EXPECT_EQ(OutboxCount("social", "activate_app"), before + 2);
 }
 
 TEST_F(Startup, TestSceneSetsUpTheViewsButLoadsNoMap) {
     test::TempDir assets;
-    assets.Write("Startup.json", R"({"objects": [{"name": "App", "components": [{"type": "ApplicationScene"}]}]})");
+    assets.Write("Startup.json",
+                 R"({"objects": [{"name": "App", "components": [{"type": "ApplicationScene"}]}]})");
     assets.Write("SettingAsset.json", R"({"kind": "SettingAsset"})");
     assets.Write("Game/Scenes/GameScene.json", R"({"objects": [
         {"name": "GameScene", "components": [{"type": "GameScene", "IsTest": true}]},
