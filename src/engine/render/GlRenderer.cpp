@@ -121,6 +121,13 @@ void SetFog(const GlProgram& p, const DrawView& view, const RenderSettings& sett
     glUniform2f(p.Uniform("uFogRange"), settings.fogStart, settings.fogEnd);
 }
 
+// Puts a program of the scene to use, seen from the view and fading into the fog.
+void UseInView(const GlProgram& p, const DrawView& view, const RenderSettings& settings) {
+    p.Use();
+    SetMat4(p, "uViewProjection", view.viewProjection);
+    SetFog(p, view, settings);
+}
+
 }  // namespace
 
 struct GlRenderer::State {
@@ -177,6 +184,20 @@ struct GlRenderer::State {
     void Warm();
     const GpuMesh* MeshFor(const std::shared_ptr<const Mesh>& data);
     void SweepMeshes();
+
+    // The scene's passes, in the order GlRenderer::DrawScene runs them.
+    /// Copies every batch's instances, opaque then blended, into the instance buffer.
+    void StageInstances(const DrawList& list);
+    void SetSceneLights(const DrawView& view, const RenderSettings& settings);
+    void BeginOpaquePass();
+    void BeginBlendedPass();
+    /// Draws batches whose instances were staged from batch `firstBatch` on.
+    void DrawBatches(const std::vector<DrawBatch>& batches, std::size_t firstBatch, bool blended);
+    /// One batch, one instanced draw; `inUse` is the program last put to use in this pass.
+    void DrawInstanced(const DrawBatch& batch, std::size_t first, bool blended, const GlProgram*& inUse);
+    void BeginEffectsPass();
+    void DrawRibbons(const DrawList& list, const RenderSettings& settings);
+    void DrawParticles(const DrawList& list, const RenderSettings& settings);
 };
 
 bool GlRenderer::State::Init(std::string* error) {
@@ -443,35 +464,52 @@ void GlRenderer::DrawSky(const DrawList& list) {
     glDepthFunc(GL_LESS);
 }
 
-// NOLINTNEXTLINE(readability-function-size): to be split into named passes with the renderer's own work
+// The scene, in passes: the frame's instances into one buffer, the lights, the opaque batches, the sky
+// where they left the picture uncovered, the blended batches, then trails and particles.
 void GlRenderer::DrawScene(const DrawList& list) {
     State& s = *m_gl;
     const RenderSettings& settings = Settings();
-    const DrawView& view = list.View();
+    s.StageInstances(list);
+    s.SetSceneLights(list.View(), settings);
+    s.BeginOpaquePass();
+    s.DrawBatches(list.Opaque(), 0, false);
+    DrawSky(list);
+    s.BeginBlendedPass();
+    s.DrawBatches(list.Blended(), list.Opaque().size(), true);
+    s.BeginEffectsPass();
+    s.DrawRibbons(list, settings);
+    s.DrawParticles(list, settings);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+}
 
-    s.staging.clear();
-    s.firsts.clear();
+void GlRenderer::State::StageInstances(const DrawList& list) {
+    staging.clear();
+    firsts.clear();
     for (const std::vector<DrawBatch>* batches : {&list.Opaque(), &list.Blended()}) {
         for (const DrawBatch& batch : *batches) {
-            s.firsts.push_back(s.staging.size());
-            s.staging.insert(s.staging.end(), batch.instances.begin(), batch.instances.end());
+            firsts.push_back(staging.size());
+            staging.insert(staging.end(), batch.instances.begin(), batch.instances.end());
         }
     }
-    Stream(s.instanceBuffer, s.instanceBytes, s.staging.data(), s.staging.size() * sizeof(DrawInstance));
+    Stream(instanceBuffer, instanceBytes, staging.data(), staging.size() * sizeof(DrawInstance));
+}
 
+void GlRenderer::State::SetSceneLights(const DrawView& view, const RenderSettings& settings) {
     const glm::vec3 light = glm::length(settings.lightDirection) > 0.0f
                                 ? glm::normalize(settings.lightDirection)
                                 : glm::vec3(0.0f, -1.0f, 0.0f);
-    for (const GlProgram* program : {&s.solid, &s.scene}) {
-        program->Use();
-        SetMat4(*program, "uViewProjection", view.viewProjection);
-        SetFog(*program, view, settings);
+    for (const GlProgram* program : {&solid, &scene}) {
+        UseInView(*program, view, settings);
         SetVec3(*program, "uLightDirection", light);
         SetVec3(*program, "uLightColor", settings.lightColor);
         SetVec3(*program, "uAmbient", settings.ambient);
         glUniform1i(program->Uniform("uImage"), 0);
     }
+}
 
+void GlRenderer::State::BeginOpaquePass() {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
@@ -480,90 +518,92 @@ void GlRenderer::DrawScene(const DrawList& list) {
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
 
-    std::size_t index = 0;
+void GlRenderer::State::BeginBlendedPass() {
+    // Over the opaque things and the sky: depth tested, not written.
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+}
+
+void GlRenderer::State::DrawBatches(const std::vector<DrawBatch>& batches, std::size_t firstBatch,
+                                    bool blended) {
     const GlProgram* inUse = nullptr;
-    for (const std::vector<DrawBatch>* batches : {&list.Opaque(), &list.Blended()}) {
-        const bool blended = batches == &list.Blended();
-        if (blended) {
-            DrawSky(list);
-            inUse = nullptr;
-            glEnable(GL_DEPTH_TEST);
-            glEnable(GL_BLEND);
-            glDepthMask(GL_FALSE);
-        }
-        for (const DrawBatch& batch : *batches) {
-            const std::size_t first = s.firsts[index++];
-            const GpuMesh* mesh = nullptr;
-            if (batch.geometry == Geometry::Mesh) {
-                if (batch.mesh) mesh = s.MeshFor(batch.mesh);
-            } else {
-                mesh = &s.primitives[static_cast<std::size_t>(batch.geometry)];
-            }
-            if (!mesh || batch.instances.empty()) continue;
-            const GLuint image = s.images.Get(batch.image);
-            const bool textured = image != s.images.White();
-            // An opaque batch's colours have full alpha: without a texture it can never discard.
-            const GlProgram* program = !blended && !textured ? &s.solid : &s.scene;
-            if (program != inUse) {
-                program->Use();
-                inUse = program;
-            }
-            glBindVertexArray(mesh->vao);
-            PointInstances(s.instanceBuffer, first);
-            glBindTexture(GL_TEXTURE_2D, image);
-            glUniform1i(program->Uniform("uTextured"), textured ? 1 : 0);
-            glUniform1i(program->Uniform("uLit"), batch.lit ? 1 : 0);
-            if (blended) {
-                // Glows add light: they brighten what lies behind them and never darken it.
-                if (batch.additive) {
-                    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-                } else {
-                    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-                }
-            }
-            if (batch.twoSided) {
-                glDisable(GL_CULL_FACE);
-            } else {
-                glEnable(GL_CULL_FACE);
-            }
-            glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr,
-                                    static_cast<GLsizei>(batch.instances.size()));
-            ++s.drawCalls;
+    for (std::size_t i = 0; i < batches.size(); ++i)
+        DrawInstanced(batches[i], firsts[firstBatch + i], blended, inUse);
+}
+
+void GlRenderer::State::DrawInstanced(const DrawBatch& batch, std::size_t first, bool blended,
+                                      const GlProgram*& inUse) {
+    const GpuMesh* mesh = nullptr;
+    if (batch.geometry == Geometry::Mesh) {
+        if (batch.mesh) mesh = MeshFor(batch.mesh);
+    } else {
+        mesh = &primitives[static_cast<std::size_t>(batch.geometry)];
+    }
+    if (!mesh || batch.instances.empty()) return;
+    const GLuint image = images.Get(batch.image);
+    const bool textured = image != images.White();
+    // An opaque batch's colours have full alpha: without a texture it can never discard.
+    const GlProgram* program = !blended && !textured ? &solid : &scene;
+    if (program != inUse) {
+        program->Use();
+        inUse = program;
+    }
+    glBindVertexArray(mesh->vao);
+    PointInstances(instanceBuffer, first);
+    glBindTexture(GL_TEXTURE_2D, image);
+    glUniform1i(program->Uniform("uTextured"), textured ? 1 : 0);
+    glUniform1i(program->Uniform("uLit"), batch.lit ? 1 : 0);
+    if (blended) {
+        // Glows add light: they brighten what lies behind them and never darken it.
+        if (batch.additive) {
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+        } else {
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         }
     }
+    if (batch.twoSided) {
+        glDisable(GL_CULL_FACE);
+    } else {
+        glEnable(GL_CULL_FACE);
+    }
+    glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(batch.instances.size()));
+    ++drawCalls;
+}
 
+void GlRenderer::State::BeginEffectsPass() {
     // Trails and particles: blended, seen from both sides, over what is already there.
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
-    if (!list.Ribbons().empty()) {
-        s.ribbon.Use();
-        SetMat4(s.ribbon, "uViewProjection", view.viewProjection);
-        SetFog(s.ribbon, view, settings);
-        Stream(s.ribbonBuffer, s.ribbonBytes, list.Ribbons().data(),
-               list.Ribbons().size() * sizeof(RibbonVertex));
-        glBindVertexArray(s.ribbonVao);
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(list.Ribbons().size()));
-        ++s.drawCalls;
-    }
-    if (!list.Particles().empty()) {
-        s.particle.Use();
-        SetMat4(s.particle, "uViewProjection", view.viewProjection);
-        SetFog(s.particle, view, settings);
-        SetVec3(s.particle, "uRight", view.right);
-        SetVec3(s.particle, "uUp", view.up);
-        Stream(s.particleBuffer, s.particleBytes, list.Particles().data(),
-               list.Particles().size() * sizeof(ParticleQuad));
-        glBindVertexArray(s.particleMesh.vao);
-        glDrawElementsInstanced(GL_TRIANGLES, s.particleMesh.indexCount, GL_UNSIGNED_INT, nullptr,
-                                static_cast<GLsizei>(list.Particles().size()));
-        ++s.drawCalls;
-    }
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
-    glDisable(GL_DEPTH_TEST);
+}
+
+void GlRenderer::State::DrawRibbons(const DrawList& list, const RenderSettings& settings) {
+    if (list.Ribbons().empty()) return;
+    const DrawView& view = list.View();
+    UseInView(ribbon, view, settings);
+    Stream(ribbonBuffer, ribbonBytes, list.Ribbons().data(), list.Ribbons().size() * sizeof(RibbonVertex));
+    glBindVertexArray(ribbonVao);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(list.Ribbons().size()));
+    ++drawCalls;
+}
+
+void GlRenderer::State::DrawParticles(const DrawList& list, const RenderSettings& settings) {
+    if (list.Particles().empty()) return;
+    const DrawView& view = list.View();
+    UseInView(particle, view, settings);
+    SetVec3(particle, "uRight", view.right);
+    SetVec3(particle, "uUp", view.up);
+    Stream(particleBuffer, particleBytes, list.Particles().data(),
+           list.Particles().size() * sizeof(ParticleQuad));
+    glBindVertexArray(particleMesh.vao);
+    glDrawElementsInstanced(GL_TRIANGLES, particleMesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(list.Particles().size()));
+    ++drawCalls;
 }
 
 bool GlRenderer::WriteCapture(const std::filesystem::path& path, std::string* error) {
