@@ -4,6 +4,7 @@
 
 #include "engine/Runtime.h"
 #include "engine/core/Language.h"
+#include "engine/layers/EngineComponents.h"
 #include "engine/physics/Body.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -27,6 +28,7 @@ engine::RuntimeConfig Config() {
 // doors on tweens) and follow their transforms each step.
 void Step(benchmark::State& state) {
     engine::Runtime runtime(Config());
+    engine::RegisterEngineComponents(runtime.Registry());
     engine::World& world = runtime.GetWorld();
     const int count = static_cast<int>(state.range(0));
     const int moving = static_cast<int>(state.range(1));

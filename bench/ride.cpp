@@ -26,6 +26,7 @@
 #include "engine/Runtime.h"
 #include "engine/core/Language.h"
 #include "engine/input/TapScript.h"
+#include "engine/layers/EngineComponents.h"
 #include "engine/physics/Body.h"
 #include "engine/physics/Collider.h"
 #include "game/Game.h"
@@ -183,6 +184,7 @@ void RideFrame(benchmark::State& state) {
 void PhysicsFloor(benchmark::State& state) {
     const int ropes = static_cast<int>(state.range(0));
     engine::Runtime runtime(Config(PIPESKATE_ASSETS_DIR));
+    engine::RegisterEngineComponents(runtime.Registry());
     engine::World& world = runtime.GetWorld();
     for (int i = 0; i < ropes; ++i) {
         engine::GameObject& rope = world.CreateObject("rope");

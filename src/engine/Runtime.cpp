@@ -1,6 +1,5 @@
 #include "engine/Runtime.h"
 
-#include "engine/EngineComponents.h"
 #include "engine/core/Assert.h"
 #include "engine/core/Language.h"
 
@@ -55,7 +54,6 @@ Runtime::Runtime(RuntimeConfig config)
       m_inputPhase(std::make_unique<InputPhase>(*this)) {
     PS_ASSERT(s_current == nullptr, "one runtime at a time");
     s_current = this;
-    RegisterEngineComponents(m_registry);
     m_world.AddSystem(Phase::Input, *m_inputPhase);
 }
 

@@ -1,6 +1,6 @@
 #include "game/Game.h"
 
-#include "engine/EngineComponents.h"
+#include "engine/layers/EngineComponents.h"
 #include "game/analytics/FaceBookEvent.h"
 #include "game/analytics/GameAnalyticsHelper.h"
 #include "game/app/ApplicationScene.h"
@@ -45,8 +45,9 @@
 #include "game/util/DelayDoSomeThing.h"
 #include "game/util/ObjectRecycle.h"
 
-// Every game component that content names. Keep the list grouped by folder.
+// Every component that content names, the engine's first. Keep the game's list grouped by folder.
 void RegisterGameComponents(engine::ComponentRegistry& registry) {
+    engine::RegisterEngineComponents(registry);
     // app
     registry.Register<ApplicationScene>("ApplicationScene");
     registry.Register<GameScene>("GameScene");

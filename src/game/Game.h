@@ -3,7 +3,8 @@
 
 #include "engine/content/Registry.h"
 
-/// Registers every game component type under the name content files use.
+/// Registers every component type the game uses, the engine's and its own, under the name content
+/// files use.
 void RegisterGameComponents(engine::ComponentRegistry& registry);
 /// Puts every static of the game back to its state at program start (a fresh run in tests).
 void ResetGameStatics();

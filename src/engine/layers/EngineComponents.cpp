@@ -1,4 +1,4 @@
-#include "engine/EngineComponents.h"
+#include "engine/layers/EngineComponents.h"
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
