@@ -4,7 +4,8 @@
 Reads every `#include "engine/<folder>/..."` of src/engine/**, builds the graph of folders (the files
 straight in src/engine, the runtime, are the folder "root"), and fails, naming the include lines,
 when a folder includes one the table below does not allow it, when a folder is missing from the table,
-or when the includes go round in a cycle. The table itself must be free of cycles: it is the engine's
+or when the includes go round in a cycle. An include path that climbs with ".." fails too, there and
+in src/game and src/cli: it could reach past the include roots the build gives each library. The table itself must be free of cycles: it is the engine's
 layering, lowest first. Run by the tests (ctest) on every build.
 
 Usage: scripts/check-layers.py [ENGINE_DIR]  (default: src/engine beside this script)
@@ -33,6 +34,7 @@ MAY_INCLUDE = {
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"engine/([^"]+)"')
+ANY_INCLUDE = re.compile(r'^\s*#\s*include\s+["<]([^">]+)[">]')
 
 
 def folder_of(relative_path):
@@ -61,6 +63,23 @@ def read_graph(engine_dir):
                         edges.setdefault(target, []).append(
                             f"{os.path.relpath(path)}:{number} includes engine/{match.group(1)}")
     return graph
+
+
+def climbing_includes(folders):
+    """ "file:line includes path" for every include whose path has a ".." part."""
+    found = []
+    for folder in folders:
+        for directory, _, files in os.walk(folder):
+            for name in sorted(files):
+                if not name.endswith((".h", ".cpp")):
+                    continue
+                path = os.path.join(directory, name)
+                with open(path, encoding="utf-8") as text:
+                    for number, line in enumerate(text, 1):
+                        match = ANY_INCLUDE.match(line)
+                        if match and ".." in match.group(1).split("/"):
+                            found.append(f"{os.path.relpath(path)}:{number} includes {match.group(1)}")
+    return found
 
 
 def find_cycle(graph):
@@ -108,6 +127,11 @@ def main():
         for target, lines in sorted(graph[folder].items()):
             if target not in MAY_INCLUDE[folder]:
                 problems.append(f"{folder} may not include {target}:\n    " + "\n    ".join(lines))
+
+    siblings = [os.path.join(engine_dir, "..", name) for name in ("game", "cli")]
+    climbs = climbing_includes([engine_dir] + [d for d in siblings if os.path.isdir(d)])
+    if climbs:
+        problems.append('an include climbs with "..":\n    ' + "\n    ".join(climbs))
 
     cycle = find_cycle(graph)
     if cycle:
