@@ -5,8 +5,9 @@ Reads every `#include "engine/<folder>/..."` of src/engine/**, builds the graph 
 straight in src/engine, the runtime, are the folder "root"), and fails, naming the include lines,
 when a folder includes one the table below does not allow it, when a folder is missing from the table,
 or when the includes go round in a cycle. An include path that climbs with ".." fails too, there and
-in src/game and src/cli: it could reach past the include roots the build gives each library. The table itself must be free of cycles: it is the engine's
-layering, lowest first. Run by the tests (ctest) on every build.
+in src/game and src/cli: it could reach past the include roots the build gives each library. The
+table itself must be free of cycles: it is the engine's layering, lowest first. The tests (ctest)
+run it.
 
 Usage: scripts/check-layers.py [ENGINE_DIR]  (default: src/engine beside this script)
 """
@@ -14,7 +15,7 @@ import os
 import re
 import sys
 
-# Which folders each folder may include (itself always). A folder's line names only folders above it.
+# Which folders each folder may include (itself always): only folders listed before it, below it.
 MAY_INCLUDE = {
     "core": [],
     "store": [],
@@ -33,8 +34,7 @@ MAY_INCLUDE = {
     "layers": ["core", "content", "anim", "audio", "physics", "render", "spline", "ui"],
 }
 
-INCLUDE = re.compile(r'^\s*#\s*include\s+"engine/([^"]+)"')
-ANY_INCLUDE = re.compile(r'^\s*#\s*include\s+["<]([^">]+)[">]')
+INCLUDE = re.compile(r'^\s*#\s*include\s+["<]([^">]+)[">]')
 
 
 def folder_of(relative_path):
@@ -42,44 +42,41 @@ def folder_of(relative_path):
     return parts[0] if len(parts) > 1 else "root"
 
 
-def read_graph(engine_dir):
-    """Folder -> {included folder: ["file:line includes header", ...]}."""
-    graph = {}
-    for directory, _, files in os.walk(engine_dir):
+def include_lines(folder):
+    """(path, line number, included path) for every #include of the sources below folder."""
+    for directory, _, files in sorted(os.walk(folder)):
         for name in sorted(files):
             if not name.endswith((".h", ".cpp")):
                 continue
             path = os.path.join(directory, name)
-            relative = os.path.relpath(path, engine_dir).replace(os.sep, "/")
-            source = folder_of(relative)
-            edges = graph.setdefault(source, {})
             with open(path, encoding="utf-8") as text:
                 for number, line in enumerate(text, 1):
                     match = INCLUDE.match(line)
-                    if not match:
-                        continue
-                    target = folder_of(match.group(1))
-                    if target != source:
-                        edges.setdefault(target, []).append(
-                            f"{os.path.relpath(path)}:{number} includes engine/{match.group(1)}")
+                    if match:
+                        yield path, number, match.group(1)
+
+
+def read_graph(engine_dir):
+    """Folder -> {included folder: ["file:line includes header", ...]}."""
+    graph = {}
+    for path, number, included in include_lines(engine_dir):
+        relative = os.path.relpath(path, engine_dir).replace(os.sep, "/")
+        source = folder_of(relative)
+        edges = graph.setdefault(source, {})
+        if not included.startswith("engine/"):
+            continue
+        target = folder_of(included[len("engine/"):])
+        if target != source:
+            edges.setdefault(target, []).append(f"{os.path.relpath(path)}:{number} includes {included}")
     return graph
 
 
 def climbing_includes(folders):
     """ "file:line includes path" for every include whose path has a ".." part."""
-    found = []
-    for folder in folders:
-        for directory, _, files in os.walk(folder):
-            for name in sorted(files):
-                if not name.endswith((".h", ".cpp")):
-                    continue
-                path = os.path.join(directory, name)
-                with open(path, encoding="utf-8") as text:
-                    for number, line in enumerate(text, 1):
-                        match = ANY_INCLUDE.match(line)
-                        if match and ".." in match.group(1).split("/"):
-                            found.append(f"{os.path.relpath(path)}:{number} includes {match.group(1)}")
-    return found
+    return [f"{os.path.relpath(path)}:{number} includes {included}"
+            for folder in folders
+            for path, number, included in include_lines(folder)
+            if ".." in included.split("/")]
 
 
 def find_cycle(graph):
