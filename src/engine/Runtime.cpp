@@ -1,6 +1,7 @@
 #include "engine/Runtime.h"
 
 #include "engine/EngineComponents.h"
+#include "engine/content/Content.h"
 #include "engine/core/Assert.h"
 #include "engine/core/Language.h"
 
