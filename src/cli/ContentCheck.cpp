@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/Runtime.h"
+#include "engine/content/Content.h"
 #include "game/Game.h"
 
 int CheckContent(const std::filesystem::path& assets) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
 #include "cli/AutoPlayer.h"
 #include "cli/Display.h"
 #include "cli/PlotRecorder.h"

@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include <nlohmann/json.hpp>
+
 #include "game/app/GameManger.h"
 #include "game/app/LevelTemplate.h"
 #include "game/app/RunStats.h"

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 /// The summary's object after `frames` frames, its fields in the order they are printed.
 nlohmann::ordered_json RunSummary(std::uint64_t frames);

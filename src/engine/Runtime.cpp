@@ -1,5 +1,6 @@
 #include "engine/Runtime.h"
 
+#include "engine/content/Content.h"
 #include "engine/core/Assert.h"
 #include "engine/core/Language.h"
 

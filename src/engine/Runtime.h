@@ -18,7 +18,7 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/content/Content.h"
+#include "engine/content/Placement.h"
 #include "engine/content/Registry.h"
 #include "engine/core/Random.h"
 #include "engine/core/Screen.h"
@@ -32,6 +32,8 @@
 #include "engine/store/Store.h"
 
 namespace engine {
+
+class Content;
 
 /// A per-runtime service of an engine layer (the tween manager, the physics world, ...), made on first
 /// use by Runtime::Service<T>() and destroyed with the runtime, after every object.

@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "engine/content/Content.h"
 #include "engine/content/JsonFields.h"
 
 namespace engine {

@@ -5,6 +5,7 @@
 
 #include "engine/audio/SoundListener.h"
 #include "engine/audio/SoundSource.h"
+#include "engine/content/Content.h"
 
 namespace engine {
 

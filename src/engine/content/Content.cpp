@@ -8,6 +8,7 @@
 #include "engine/content/ContentFile.h"
 #include "engine/content/Fields.h"
 #include "engine/content/JsonFields.h"
+#include "engine/content/Template.h"
 
 namespace engine {
 
@@ -19,6 +20,8 @@ Content::Content(std::filesystem::path assetsRoot, const ComponentRegistry& regi
         std::fprintf(stderr, "pipeskate: %.*s\n", static_cast<int>(message.size()), message.data());
     };
 }
+
+Content::~Content() = default;
 
 void Content::Report(std::string_view message) {
     if (m_sink) m_sink(message);

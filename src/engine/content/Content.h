@@ -24,10 +24,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
+#include "engine/content/Placement.h"
 #include "engine/content/Registry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -36,60 +35,18 @@ namespace engine {
 
 class FieldVisitor;
 
-/// One object of a template, parsed and checked.
-struct TemplateNode {
-    struct ComponentDef {
-        const ComponentRegistry::Entry* type = nullptr;
-        nlohmann::json fields;  // the component's object minus "type"
-        std::string pointer;    // JSON pointer of the component, for messages
-    };
-    std::string name;
-    bool active = true;
-    int layer = 0;
-    glm::vec3 position{0.0f};
-    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-    glm::vec3 scale{1.0f};
-    std::vector<ComponentDef> components;
-    std::vector<TemplateNode> children;
-    std::string file;       // where it came from, for messages
-    std::string pointer;    // JSON pointer of the node in that file
-    bool included = false;  // the root of an included template: its reference paths start here
-};
-
-struct Template {
-    std::string path;
-    TemplateNode root;
-};
-
-struct Scene {
-    std::string path;
-    std::vector<TemplateNode> roots;
-};
-
-/// Where a copy goes.
-struct Placement {
-    enum class Kind {
-        Own,          ///< the top level, at the template's own placement
-        UnderParent,  ///< under parent, with the template's placement as its local placement
-        AtPose,       ///< under parent (or the top level), at a world position and rotation
-    };
-    Kind kind = Kind::Own;
-    GameObject* parent = nullptr;
-    glm::vec3 position{0.0f};
-    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-
-    static Placement Own() { return {}; }
-    static Placement Under(GameObject* parent) { return {Kind::UnderParent, parent, {}, {1, 0, 0, 0}}; }
-    static Placement At(glm::vec3 position, glm::quat rotation, GameObject* parent = nullptr) {
-        return {Kind::AtPose, parent, position, rotation};
-    }
-};
+struct Scene;
+struct Template;
+struct TemplateNode;
 
 class Content {
 public:
     using ErrorSink = std::function<void(std::string_view)>;
 
     Content(std::filesystem::path assetsRoot, const ComponentRegistry& registry);
+    ~Content();
+    Content(const Content&) = delete;
+    Content& operator=(const Content&) = delete;
 
     const std::filesystem::path& Root() const { return m_root; }
     const ComponentRegistry& Registry() const { return m_registry; }

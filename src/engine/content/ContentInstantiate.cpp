@@ -5,6 +5,7 @@
 #include "engine/content/Content.h"
 #include "engine/content/Fields.h"
 #include "engine/content/JsonFields.h"
+#include "engine/content/Template.h"
 #include "engine/core/Assert.h"
 #include "engine/core/Transform.h"
 

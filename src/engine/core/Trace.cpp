@@ -3,7 +3,11 @@
 #include <cerrno>
 #include <cstring>
 
+#include <nlohmann/json.hpp>
+
 namespace engine {
+
+Trace::Trace() = default;
 
 Trace::~Trace() {
     if (m_file) std::fclose(m_file);
@@ -47,6 +51,10 @@ void Trace::Event(std::string_view name, const Fields& fields) {
         std::fflush(m_file);
     }
     if (m_memory) m_events.push_back(std::move(line));
+}
+
+void Trace::Event(std::string_view name) {
+    Event(name, nullptr);
 }
 
 bool Trace::CloseFile(std::string* error) {

@@ -9,7 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+// The JSON type by name only: a caller that builds fields or reads events includes <nlohmann/json.hpp>.
+#include <nlohmann/json_fwd.hpp>
 
 namespace engine {
 
@@ -17,7 +18,7 @@ class Trace {
 public:
     using Fields = nlohmann::ordered_json;
 
-    Trace() = default;
+    Trace();
     ~Trace();
     Trace(const Trace&) = delete;
     Trace& operator=(const Trace&) = delete;
@@ -35,7 +36,9 @@ public:
     std::uint64_t Frame() const { return m_frame; }
 
     /// Writes one event; fields must be an object (or null for none).
-    void Event(std::string_view name, const Fields& fields = nullptr);
+    void Event(std::string_view name, const Fields& fields);
+    /// Writes one event without fields (a caller that passes none needs no JSON header).
+    void Event(std::string_view name);
     /// Events kept in memory, each a full line object.
     const std::vector<Fields>& Events() const { return m_events; }
     /// Counts the events of one name seen so far (memory mode or file mode alike).

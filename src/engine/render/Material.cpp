@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/content/Content.h"
 #include "engine/content/Fields.h"
 #include "engine/core/Assert.h"
 

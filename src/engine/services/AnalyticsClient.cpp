@@ -3,6 +3,8 @@
 #include <cassert>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 namespace engine {
 
 namespace {

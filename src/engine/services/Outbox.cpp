@@ -10,6 +10,8 @@
 #include <system_error>
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
 namespace engine {
 
 namespace {
@@ -95,6 +97,10 @@ Outbox::~Outbox() {
         std::cerr << "warning: outbox: " << (m_lines.size() - m_written) << " events never reached " << m_path
                   << "\n";
     }
+}
+
+bool Outbox::IsWritingToFile() const {
+    return m_file != nullptr && m_written == m_lines.size();
 }
 
 bool Outbox::Append(const Line& line) {

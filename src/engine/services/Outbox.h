@@ -1,6 +1,7 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
+// The JSON type by name only: a caller that builds or reads lines includes <nlohmann/json.hpp>.
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstdio>
 #include <filesystem>
@@ -48,7 +49,7 @@ public:
 
     /// True while every line so far reached the file (false for InMemory, a file that could not be
     /// opened, and while writes fail).
-    bool IsWritingToFile() const { return m_file != nullptr && m_written == m_lines.size(); }
+    bool IsWritingToFile() const;
 
     /// The file given to ToFile; empty for InMemory.
     const std::filesystem::path& Path() const { return m_path; }

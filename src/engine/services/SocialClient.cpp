@@ -4,6 +4,8 @@
 #include <cmath>
 #include <system_error>
 
+#include <nlohmann/json.hpp>
+
 namespace engine {
 
 namespace {

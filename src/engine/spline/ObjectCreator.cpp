@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/Runtime.h"
+#include "engine/content/Content.h"
 #include "engine/content/Fields.h"
 #include "engine/core/Log.h"
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/Runtime.h"
+#include "engine/content/Content.h"
 #include "engine/core/Log.h"
 
 template <typename TReader, typename TAsset>

@@ -2,7 +2,10 @@
 
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/Runtime.h"
+#include "engine/content/Content.h"
 #include "engine/core/Log.h"
 #include "game/analytics/GameAnalyticsHelper.h"
 #include "game/app/RunStats.h"

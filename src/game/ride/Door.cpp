@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/Runtime.h"
 #include "engine/content/Fields.h"
 #include "engine/core/Log.h"

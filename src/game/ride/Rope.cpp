@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/Runtime.h"
 #include "engine/content/Fields.h"
 #include "engine/render/Color.h"

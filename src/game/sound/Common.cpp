@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/Runtime.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/SoundSource.h"

@@ -1,5 +1,7 @@
 #include "game/sound/QBSound2D.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/Runtime.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"

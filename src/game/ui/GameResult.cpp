@@ -1,5 +1,7 @@
 #include "game/ui/GameResult.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/Runtime.h"
 #include "game/analytics/GameAnalyticsHelper.h"
 #include "game/app/GameManger.h"

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/Runtime.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/UiVisual.h"

@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/Runtime.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Canvas.h"

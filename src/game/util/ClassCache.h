@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/Runtime.h"
+#include "engine/content/Content.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"

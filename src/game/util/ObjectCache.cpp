@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/Runtime.h"
+#include "engine/content/Content.h"
 #include "game/util/ObjectRecycle.h"
 
 ObjectCache::ObjectCache(engine::GameObject* go) {

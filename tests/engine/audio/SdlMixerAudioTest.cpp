@@ -11,6 +11,7 @@
 #include "SoundFiles.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/SoundSource.h"
+#include "engine/content/Content.h"
 #include "engine/core/GameObject.h"
 #include "support/RuntimeTest.h"
 

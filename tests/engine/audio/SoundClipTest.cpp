@@ -7,6 +7,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/ClipFile.h"
 #include "engine/audio/SoundSource.h"
+#include "engine/content/Content.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "support/RuntimeTest.h"

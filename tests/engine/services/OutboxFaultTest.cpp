@@ -1,6 +1,7 @@
 // The outbox on a disk that fills up: a failed write is reported, leaves no half line, and goes out
 // with the next line once there is room.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <fstream>

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "engine/content/Content.h"
 #include "engine/core/Log.h"
 #include "engine/spline/PathInput.h"
 #include "support/RuntimeTest.h"

@@ -5,6 +5,7 @@
 
 #include "UiFixture.h"
 #include "engine/Runtime.h"
+#include "engine/content/Content.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleEmitter.h"
 #include "engine/ui/Button.h"

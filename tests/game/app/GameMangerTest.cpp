@@ -7,8 +7,10 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/Runtime.h"
+#include "engine/content/Content.h"
 #include "engine/core/Log.h"
 #include "game/app/UserData.h"
 #include "game/ride/Map.h"

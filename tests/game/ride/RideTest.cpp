@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/input/TapScript.h"
 #include "engine/spline/PathFollower.h"
 #include "game/ride/CameraManager.h"

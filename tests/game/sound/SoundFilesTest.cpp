@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/content/Content.h"
 #include "game/sound/SoundTemplate.h"
 #include "support/RuntimeTest.h"
 

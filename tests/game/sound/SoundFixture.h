@@ -9,10 +9,12 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/SoundFiles.h"
 #include "engine/audio/SoundSource.h"
+#include "engine/content/Content.h"
 #include "engine/core/GameObject.h"
 #include "game/sound/QBSound2D.h"
 #include "support/RuntimeTest.h"

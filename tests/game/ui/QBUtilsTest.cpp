@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/content/Content.h"
 #include "engine/ui/Label.h"
 #include "game/sound/Common.h"
 #include "support/RuntimeTest.h"
