@@ -2,6 +2,7 @@
 // box (the runner) moving through them at its top speed, sweeping its path each step.
 #include <benchmark/benchmark.h>
 
+#include "engine/EngineComponents.h"
 #include "engine/Runtime.h"
 #include "engine/core/Language.h"
 #include "engine/physics/Body.h"
@@ -27,6 +28,7 @@ engine::RuntimeConfig Config() {
 // doors on tweens) and follow their transforms each step.
 void Step(benchmark::State& state) {
     engine::Runtime runtime(Config());
+    engine::RegisterEngineComponents(runtime.Registry());
     engine::World& world = runtime.GetWorld();
     const int count = static_cast<int>(state.range(0));
     const int moving = static_cast<int>(state.range(1));

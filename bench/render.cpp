@@ -17,6 +17,7 @@
 #include <epoxy/gl.h>
 
 #include "OffscreenGl.h"
+#include "engine/EngineComponents.h"
 #include "engine/Runtime.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/Window.h"
@@ -140,6 +141,7 @@ void Step(engine::Runtime& runtime, int frame) {
 
 void GlFrame(benchmark::State& state) {
     engine::Runtime runtime(Config());
+    engine::RegisterEngineComponents(runtime.Registry());
     bench::OffscreenGl gl;
     if (!gl.Open(state, runtime, kScreen, static_cast<int>(state.range(0)))) return;
     engine::GlRenderer* renderer = gl.renderer.get();
@@ -175,6 +177,7 @@ BENCHMARK(GlFrame)
 
 void HeadlessFrame(benchmark::State& state) {
     engine::Runtime runtime(Config());
+    engine::RegisterEngineComponents(runtime.Registry());
     engine::NullRenderer renderer(runtime, true);
     engine::AddCanvasPass(renderer, runtime);
     BuildLevel(runtime);

@@ -8,6 +8,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/EngineComponents.h"
 #include "engine/Runtime.h"
 #include "engine/core/Component.h"
 #include "engine/core/Language.h"
@@ -28,6 +29,7 @@ void BM_TweensPhase(benchmark::State& state) {
     config.assetsRoot = PIPESKATE_ASSETS_DIR;
     config.language = engine::kLanguageEnglish;
     engine::Runtime runtime(config);
+    engine::RegisterEngineComponents(runtime.Registry());
     engine::World& world = runtime.GetWorld();
     engine::TweenManager& tweens = runtime.Service<engine::TweenManager>();
 

@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "engine/content/JsonFields.h"
+#include "engine/core/CurrentWorld.h"
 
 namespace engine {
 
@@ -268,7 +269,8 @@ private:
 };
 
 AnimationLibrary* AnimationLibrary::Current() {
-    return Runtime::HasCurrent() ? &Runtime::Current().Service<AnimationLibrary>() : nullptr;
+    World* world = FindCurrentWorld();
+    return world ? &world->Service<AnimationLibrary>() : nullptr;
 }
 
 std::shared_ptr<const AnimationClip> AnimationLibrary::Clip(std::string_view resourcePath) {

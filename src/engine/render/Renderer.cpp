@@ -17,13 +17,11 @@ namespace {
 
 constexpr std::ptrdiff_t kOwnCopiesPerRenderer = 2;
 
-// The material library of the component's own runtime, if it is the current one; made on demand
-// unless `existing` (a renderer going away makes nothing).
+// The material library of the component's world, if it has services; made on demand unless
+// `existing` (a renderer going away makes nothing).
 MaterialLibrary* LibraryFor(const Component& component, bool existing = false) {
-    if (!Runtime::HasCurrent()) return nullptr;
-    Runtime& runtime = Runtime::Current();
-    if (&runtime.GetWorld() != &component.GetWorld()) return nullptr;
-    return existing ? runtime.FindService<MaterialLibrary>() : &runtime.Service<MaterialLibrary>();
+    World& world = component.GetWorld();
+    return existing ? world.FindService<MaterialLibrary>() : world.TryService<MaterialLibrary>();
 }
 
 }  // namespace
