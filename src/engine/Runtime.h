@@ -6,13 +6,14 @@
 // naming an unregistered type is reported with the type and the file.
 //
 // Engine components and systems reach their services through their world (World::Service<T>(),
-// World::FindService<T>()): the runtime hands its world a registry that lends the content, input and
-// trace and holds the layer services made on first use. Only the game's static classes, and the
-// engine's static shorthands they call (TweenManager::Current(), ...), reach the engine through
-// Runtime::Current(), the one ambient pointer the engine keeps: the game's own code is written against
-// an engine of global services (open a scene, copy a template, read the store), and threading a
-// context through every static entry point would change every signature the game is built on. Tests
-// make a fresh Runtime per test.
+// World::FindService<T>()): the runtime hands its world a registry that lends the content, input,
+// trace and audio settings and holds the layer services made on first use. Only the game's static
+// classes, and the engine's static shorthands they call (TweenManager::Current(), Material::Load(path),
+// ...; also fields read from content before their component has a world), reach the engine through
+// Runtime::Current() (by way of CurrentWorld()), the one ambient pointer the engine keeps: the game's
+// own code is written against an engine of global services (open a scene, copy a template, read the
+// store), and threading a context through every static entry point would change every signature the
+// game is built on. Tests make a fresh Runtime per test.
 #pragma once
 
 #include <cstdint>

@@ -87,6 +87,8 @@ void Renderer::VisitFields(FieldVisitor& v) {
     v.Field("material", path);
     if (path != m_materialPath) {
         m_materialPath = path;
+        // Content reads the fields before the renderer joins an object, so it has no world yet: the
+        // material comes from the live runtime.
         m_material = Material::Load(path);
     }
     v.Field("color", m_color);
