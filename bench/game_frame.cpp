@@ -20,6 +20,7 @@
 
 #include "OffscreenGl.h"
 #include "cli/AutoPlayer.h"
+#include "engine/EngineComponents.h"
 #include "engine/Runtime.h"
 #include "engine/platform/Window.h"
 #include "engine/render/GlRenderer.h"
@@ -47,6 +48,7 @@ public:
         config.assetsRoot = PIPESKATE_ASSETS_DIR;
         config.screenSize = kScreen;
         m_runtime.emplace(config);
+        engine::RegisterEngineComponents(m_runtime->Registry());
         RegisterGameComponents(m_runtime->Registry());
         if (traced) m_runtime->GetTrace().KeepInMemory();
     }

@@ -23,6 +23,7 @@
 #include <unistd.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/EngineComponents.h"
 #include "engine/Runtime.h"
 #include "engine/core/Language.h"
 #include "engine/input/TapScript.h"
@@ -129,6 +130,7 @@ public:
     explicit GeneratedRide(const GeneratedAssets& assets) {
         ResetGameStatics();
         m_runtime = std::make_unique<engine::Runtime>(Config(assets.Path()));
+        engine::RegisterEngineComponents(m_runtime->Registry());
         RegisterGameComponents(m_runtime->Registry());
         const std::string taps = std::to_string(kTapFrame) + " tap\n";
         m_runtime->SetTapScript(*engine::TapScript::Parse(taps, "bench", m_runtime->ScreenSize(), nullptr));

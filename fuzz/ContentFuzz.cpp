@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "FuzzDir.h"
+#include "engine/EngineComponents.h"
 #include "engine/Runtime.h"
 #include "engine/content/Content.h"
 #include "engine/core/World.h"
@@ -18,6 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         engine::RuntimeConfig config;
         config.assetsRoot = root;
         auto made = std::make_unique<engine::Runtime>(config);
+        engine::RegisterEngineComponents(made->Registry());
         RegisterGameComponents(made->Registry());
         made->GetContent().SetErrorSink([](std::string_view) {});
         return made;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/EngineComponents.h"
 #include "engine/Runtime.h"
 #include "engine/content/Content.h"
 #include "game/Game.h"
@@ -16,6 +17,7 @@ int CheckContent(const std::filesystem::path& assets) {
     engine::RuntimeConfig config;
     config.assetsRoot = assets;
     engine::Runtime runtime(config);
+    engine::RegisterEngineComponents(runtime.Registry());
     RegisterGameComponents(runtime.Registry());
     engine::World scratch;
     std::vector<std::string> problems = runtime.GetContent().CheckAll(scratch);

@@ -14,8 +14,8 @@
 #include "cli/PlotRecorder.h"
 #include "cli/RunSummary.h"
 #include "cli/StopSignals.h"
+#include "engine/EngineComponents.h"
 #include "engine/Runtime.h"
-#include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/store/FolderLock.h"
 #include "game/Game.h"
@@ -65,7 +65,7 @@ int OpenDisplay(Display& display, engine::Runtime& runtime, RunOptions& options)
     options.windowed = false;
     options.screenshot.reset();
     // Nobody hears a ride run at the machine's pace: the demo keeps to the silent mixer.
-    engine::AudioSystem::SetDefaultBackend(engine::AudioBackendKind::Simulated);
+    runtime.SetAudioBackend(engine::AudioBackendKind::Simulated);
     options.autoplay = true;
     if (!options.frames) options.untilResult = true;
     return 0;
@@ -154,6 +154,7 @@ int Finish(engine::Runtime& runtime, const RunOptions& options, const Display& d
 int RunWithRuntime(const engine::RuntimeConfig& config, RunOptions& options,
                    std::optional<engine::TapScript> script) {
     engine::Runtime runtime(config);
+    engine::RegisterEngineComponents(runtime.Registry());
     RegisterGameComponents(runtime.Registry());
     if (!OpenTrace(runtime.GetTrace(), options)) return 2;
     if (script) runtime.SetTapScript(std::move(*script));
@@ -193,6 +194,10 @@ int Run(const RunOptions& requested) {
     config.saveDir = options.saveDir;
     config.screenSize = options.screen;
     config.seed = options.seed;
+    // Headless, the simulated mixer: it opens no device (whose thread would hold up the exit) and
+    // decodes nothing, and the game hears the same clip lengths from it.
+    config.audio.backend = options.windowed || options.soundDevice ? engine::AudioBackendKind::SdlMixer
+                                                                   : engine::AudioBackendKind::Simulated;
 
     int status = 0;
     std::optional<engine::TapScript> script = LoadTaps(options, &status);
@@ -210,11 +215,6 @@ int Run(const RunOptions& requested) {
         }
     }
     ResetGameStatics();
-    // Headless, the simulated mixer: it opens no device (whose thread would hold up the exit) and
-    // decodes nothing, and the game hears the same clip lengths from it.
-    engine::AudioSystem::SetDefaultBackend(options.windowed || options.soundDevice
-                                               ? engine::AudioBackendKind::SdlMixer
-                                               : engine::AudioBackendKind::Simulated);
     engine::Log::SetForcedOn(options.log);
     const std::optional<std::int32_t> level = options.plotLevel ? options.plotLevel : options.level;
     if (level) GameManger::StartLevelOverride = *level;

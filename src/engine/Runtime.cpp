@@ -1,7 +1,9 @@
 #include "engine/Runtime.h"
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/content/Content.h"
 #include "engine/core/Assert.h"
+#include "engine/core/CurrentWorld.h"
 #include "engine/core/Language.h"
 
 namespace engine {
@@ -46,6 +48,7 @@ Outbox OpenOutbox(const RuntimeConfig& config) {
 Runtime::Runtime(RuntimeConfig config)
     : m_config(std::move(config)),
       m_language(m_config.language ? *m_config.language : SystemLanguage()),
+      m_world(&m_services),
       m_content(std::make_unique<Content>(m_config.assetsRoot, m_registry)),
       m_store(OpenStore(m_config)),
       m_outbox(OpenOutbox(m_config)),
@@ -55,16 +58,18 @@ Runtime::Runtime(RuntimeConfig config)
       m_inputPhase(std::make_unique<InputPhase>(*this)) {
     PS_ASSERT(s_current == nullptr, "one runtime at a time");
     s_current = this;
+    m_world.SetScreenSize(m_config.screenSize);
+    m_services.Provide(*m_content);
+    m_services.Provide(m_input);
+    m_services.Provide(m_trace);
+    m_services.Provide(m_config.audio);
     m_world.AddSystem(Phase::Input, *m_inputPhase);
 }
 
 Runtime::~Runtime() {
     // Objects go first: their destroyed hooks may still use the store or the services.
     m_world.Clear();
-    for (auto it = m_serviceOrder.rbegin(); it != m_serviceOrder.rend(); ++it) {
-        const auto& service = **it;
-        m_services.erase(std::type_index(typeid(service)));
-    }
+    m_services.Clear();
     m_store->Flush();
     s_current = nullptr;
 }
@@ -72,6 +77,19 @@ Runtime::~Runtime() {
 Runtime& Runtime::Current() {
     PS_ASSERT(s_current != nullptr, "no runtime");
     return *s_current;
+}
+
+World& CurrentWorld() {
+    return Runtime::Current().GetWorld();
+}
+
+World* FindCurrentWorld() {
+    return Runtime::HasCurrent() ? &Runtime::Current().GetWorld() : nullptr;
+}
+
+void Runtime::SetAudioBackend(AudioBackendKind kind) {
+    PS_ASSERT(FindService<AudioSystem>() == nullptr, "the audio system has opened its backend already");
+    m_config.audio.backend = kind;
 }
 
 void Runtime::OpenScene(std::string_view resourcePath) {

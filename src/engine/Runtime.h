@@ -1,10 +1,19 @@
 // One running instance of the engine: the world and its frame loop, content, input, the save store,
 // the outbox services, random numbers and the trace.
 //
-// The game's static classes reach the engine through Runtime::Current(), the one ambient pointer the
-// engine keeps: the game's own code is written against an engine of global services (open a scene,
-// copy a template, read the store), and threading a context through every static entry point would
-// change every signature the game is built on. Tests make a fresh Runtime per test.
+// Whoever builds a runtime registers the component types its content names before loading any
+// (RegisterEngineComponents, then the game's own list); a runtime registers none itself, and content
+// naming an unregistered type is reported with the type and the file.
+//
+// Engine components and systems reach their services through their world (World::Service<T>(),
+// World::FindService<T>()): the runtime hands its world a registry that lends the content, input,
+// trace and audio settings and holds the layer services made on first use. Only the game's static
+// classes, and the engine's static shorthands they call (TweenManager::Current(), Material::Load(path),
+// ...; also fields read from content before their component has a world), reach the engine through
+// Runtime::Current() (by way of CurrentWorld()), the one ambient pointer the engine keeps: the game's
+// own code is written against an engine of global services (open a scene, copy a template, read the
+// store), and threading a context through every static entry point would change every signature the
+// game is built on. Tests make a fresh Runtime per test.
 #pragma once
 
 #include <cstdint>
@@ -13,15 +22,15 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <typeindex>
-#include <unordered_map>
 
 #include <glm/glm.hpp>
 
+#include "engine/audio/AudioBackend.h"
 #include "engine/content/Placement.h"
 #include "engine/content/Registry.h"
 #include "engine/core/Random.h"
 #include "engine/core/Screen.h"
+#include "engine/core/Services.h"
 #include "engine/core/Trace.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -35,13 +44,6 @@ namespace engine {
 
 class Content;
 
-/// A per-runtime service of an engine layer (the tween manager, the physics world, ...), made on first
-/// use by Runtime::Service<T>() and destroyed with the runtime, after every object.
-class RuntimeService {
-public:
-    virtual ~RuntimeService() = default;
-};
-
 struct RuntimeConfig {
     std::filesystem::path assetsRoot;
     /// Folder of save.db and outbox.jsonl; none keeps both in memory (tests).
@@ -50,12 +52,14 @@ struct RuntimeConfig {
     std::uint64_t seed = 0;
     /// The system language code; none reads it from the environment.
     std::optional<int> language;
+    /// The sound backend the runtime's audio system opens (the simulated mixer unless asked).
+    AudioSettings audio;
 };
 
 class Runtime {
 public:
-    /// Makes the runtime and makes it the current one. Register component types on Registry() before
-    /// loading content.
+    /// Makes the runtime and makes it the current one. It registers no component types: the builder
+    /// registers them on Registry() before loading content.
     explicit Runtime(RuntimeConfig config);
     ~Runtime();
     Runtime(const Runtime&) = delete;
@@ -76,9 +80,15 @@ public:
     Random& GetRandom() { return m_random; }
     Trace& GetTrace() { return m_trace; }
     const RuntimeConfig& Config() const { return m_config; }
-    glm::ivec2 ScreenSize() const { return m_config.screenSize; }
-    void SetScreenSize(glm::ivec2 size) { m_config.screenSize = size; }
+    glm::ivec2 ScreenSize() const { return m_world.ScreenSize(); }
+    void SetScreenSize(glm::ivec2 size) {
+        m_config.screenSize = size;
+        m_world.SetScreenSize(size);
+    }
     int Language() const { return m_language; }
+    /// Changes the sound backend the audio system opens; only before it is made (it reads the choice
+    /// then).
+    void SetAudioBackend(AudioBackendKind kind);
 
     /// Opens a scene by resource path at the end of this frame, replacing the current one (objects
     /// marked persistent stay). A scene that cannot be loaded is reported and the old one stays.
@@ -89,24 +99,15 @@ public:
     /// Plays a taps script: its presses feed the input and its pause/resume lines the pause hooks.
     void SetTapScript(TapScript script) { m_script = std::move(script); }
 
-    /// The layer service of type T (constructible from Runtime&), made on first use.
+    /// The world's layer service of type T, made on first use (see World::Service).
     template <typename T>
     T& Service() {
-        auto it = m_services.find(std::type_index(typeid(T)));
-        if (it == m_services.end()) {
-            auto made = std::make_unique<T>(*this);
-            T& ref = *made;
-            m_serviceOrder.push_back(made.get());
-            m_services.emplace(std::type_index(typeid(T)), std::move(made));
-            return ref;
-        }
-        return static_cast<T&>(*it->second);
+        return m_world.Service<T>();
     }
-    /// The service of type T if it was made, else nullptr.
+    /// The world's service of type T if it was made, else nullptr.
     template <typename T>
     T* FindService() {
-        auto it = m_services.find(std::type_index(typeid(T)));
-        return it == m_services.end() ? nullptr : static_cast<T*>(it->second.get());
+        return m_world.FindService<T>();
     }
 
     /// Runs one frame of the fixed step.
@@ -120,6 +121,7 @@ private:
     RuntimeConfig m_config;
     int m_language;
     ComponentRegistry m_registry;
+    ServiceRegistry m_services;  // the world's: destroyed by hand, after the objects
     World m_world;
     std::unique_ptr<Content> m_content;
     Input m_input;
@@ -131,8 +133,6 @@ private:
     Trace m_trace;
     std::optional<TapScript> m_script;
     std::unique_ptr<InputPhase> m_inputPhase;
-    std::unordered_map<std::type_index, std::unique_ptr<RuntimeService>> m_services;
-    std::vector<RuntimeService*> m_serviceOrder;  // made in this order, destroyed in reverse
 };
 
 /// Copies a template into the current runtime's world (a shorthand for game code).

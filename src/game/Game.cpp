@@ -45,9 +45,9 @@
 #include "game/util/DelayDoSomeThing.h"
 #include "game/util/ObjectRecycle.h"
 
-// Every component that content names, the engine's first. Keep the game's list grouped by folder.
+// Every game component that content names (the builder registers the engine's first). Keep the list
+// grouped by folder.
 void RegisterGameComponents(engine::ComponentRegistry& registry) {
-    engine::RegisterEngineComponents(registry);
     // app
     registry.Register<ApplicationScene>("ApplicationScene");
     registry.Register<GameScene>("GameScene");

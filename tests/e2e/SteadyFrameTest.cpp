@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/AutoPlayer.h"
+#include "engine/EngineComponents.h"
 #include "engine/Runtime.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/ui/CanvasPass.h"
@@ -37,6 +38,7 @@ protected:
         config.assetsRoot = test::RealAssets();
         config.screenSize = {540, 960};
         m_runtime.emplace(config);
+        engine::RegisterEngineComponents(m_runtime->Registry());
         RegisterGameComponents(m_runtime->Registry());
         m_renderer.emplace(*m_runtime, true);
         engine::AddCanvasPass(*m_renderer, *m_runtime);

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include "engine/EngineComponents.h"
 #include "game/Game.h"
 
 namespace test {
@@ -53,6 +54,7 @@ void RuntimeTest::Restart(engine::RuntimeConfig config) {
     m_runtime.reset();
     ResetGameStatics();
     m_runtime = std::make_unique<engine::Runtime>(std::move(config));
+    engine::RegisterEngineComponents(m_runtime->Registry());
     RegisterGameComponents(m_runtime->Registry());
     m_runtime->GetTrace().KeepInMemory();
 }

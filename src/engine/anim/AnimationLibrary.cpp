@@ -4,6 +4,7 @@
 
 #include "engine/content/Content.h"
 #include "engine/content/JsonFields.h"
+#include "engine/core/CurrentWorld.h"
 
 namespace engine {
 
@@ -269,7 +270,8 @@ private:
 };
 
 AnimationLibrary* AnimationLibrary::Current() {
-    return Runtime::HasCurrent() ? &Runtime::Current().Service<AnimationLibrary>() : nullptr;
+    World* world = FindCurrentWorld();
+    return world ? &world->Service<AnimationLibrary>() : nullptr;
 }
 
 std::shared_ptr<const AnimationClip> AnimationLibrary::Clip(std::string_view resourcePath) {

@@ -1,4 +1,4 @@
-// The clips and controllers of one runtime, loaded from data assets by resource path once and shared
+// The clips and controllers of one world's content, loaded from data assets by resource path once and shared
 // by every animator that plays them. A malformed asset is reported once, naming file, JSON pointer and
 // what was expected, and then reads as none. The formats are in AnimationClip.h and
 // AnimatorController.h.
@@ -9,17 +9,19 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "engine/Runtime.h"
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/AnimatorController.h"
+#include "engine/content/Content.h"
+#include "engine/core/World.h"
 
 namespace engine {
 
-class AnimationLibrary final : public RuntimeService {
+class AnimationLibrary final : public WorldService {
 public:
-    explicit AnimationLibrary(Runtime& runtime) : m_content(runtime.GetContent()) {}
+    explicit AnimationLibrary(World& world) : m_content(world.Provided<Content>()) {}
 
-    /// The library of the current runtime, made on first use; nullptr without a runtime.
+    /// The library of the live runtime, made on first use; nullptr without a runtime. Animators load
+    /// their controller through it as their fields are read, before they have a world.
     static AnimationLibrary* Current();
 
     /// The clip asset at a resource path; none after reporting a problem.

@@ -7,7 +7,7 @@
 
 namespace engine {
 
-AnimationSystem::AnimationSystem(Runtime& runtime) : m_world(runtime.GetWorld()) {
+AnimationSystem::AnimationSystem(World& world) : m_world(world) {
     m_world.AddSystem(Phase::Followers, *this);
 }
 
@@ -19,10 +19,7 @@ AnimationSystem::~AnimationSystem() {
 }
 
 AnimationSystem* AnimationSystem::For(const Component& component) {
-    if (!Runtime::HasCurrent()) return nullptr;
-    Runtime& runtime = Runtime::Current();
-    if (&runtime.GetWorld() != &component.GetWorld()) return nullptr;
-    return &runtime.Service<AnimationSystem>();
+    return component.GetWorld().TryService<AnimationSystem>();
 }
 
 void AnimationSystem::Add(Animator& animator) {

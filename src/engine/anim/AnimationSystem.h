@@ -1,4 +1,4 @@
-// Steps every animator of one runtime once a frame, in Phase::Followers (see Animator.h for what a
+// Steps every animator of one world once a frame, in Phase::Followers (see Animator.h for what a
 // step does and why it comes there). Path followers run in the same phase; the two move different
 // nodes, so their order within it does not matter.
 //
@@ -11,23 +11,22 @@
 #include <cstddef>
 #include <vector>
 
-#include "engine/Runtime.h"
 #include "engine/core/World.h"
 
 namespace engine {
 
 class Animator;
 
-class AnimationSystem final : public RuntimeService, public System {
+class AnimationSystem final : public WorldService, public System {
 public:
-    /// Registers for Phase::Followers of the runtime's world. Made by Runtime::Service.
-    explicit AnimationSystem(Runtime& runtime);
+    /// Registers for Phase::Followers of the world. Made by World::Service.
+    explicit AnimationSystem(World& world);
     ~AnimationSystem() override;
     AnimationSystem(const AnimationSystem&) = delete;
     AnimationSystem& operator=(const AnimationSystem&) = delete;
 
-    /// The system of the runtime whose world holds this component, made on first use; nullptr when
-    /// the component lives in another world (a scratch world of content checks).
+    /// The system of the world that holds this component, made on first use; nullptr when that world
+    /// has no services (a bare world of tests).
     static AnimationSystem* For(const Component& component);
 
     void RunPhase(Phase phase) override;

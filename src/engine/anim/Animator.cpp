@@ -13,6 +13,7 @@ namespace engine {
 void Animator::SetController(std::string_view resourcePath) {
     std::shared_ptr<const AnimatorController> controller;
     if (!resourcePath.empty()) {
+        // Called as content reads the fields, before the animator joins an object and has a world.
         if (AnimationLibrary* library = AnimationLibrary::Current())
             controller = library->Controller(resourcePath);
     }

@@ -27,6 +27,14 @@ inline constexpr VoiceId kNoVoice = -1;
 /// 1/60 s), so that a clip or a delay of exactly N steps ends at the Nth step, not one later.
 inline constexpr double kClockSlack = 1e-6;
 
+enum class AudioBackendKind { Simulated, SdlMixer };
+
+/// How a runtime's sound is played, chosen by whoever builds the runtime (the command line asks for
+/// SDL_mixer in the game) and read by the audio system when it is made.
+struct AudioSettings {
+    AudioBackendKind backend = AudioBackendKind::Simulated;
+};
+
 class AudioBackend {
 public:
     virtual ~AudioBackend() = default;

@@ -6,6 +6,7 @@
 #include "engine/audio/SoundListener.h"
 #include "engine/audio/SoundSource.h"
 #include "engine/content/Content.h"
+#include "engine/core/CurrentWorld.h"
 
 namespace engine {
 
@@ -23,27 +24,33 @@ std::unique_ptr<AudioBackend> OpenBackend(AudioBackendKind kind) {
     return MakeSimulatedAudio();
 }
 
+AudioBackendKind BackendOf(const World& world) {
+    const AudioSettings* settings = world.FindService<AudioSettings>();
+    return settings ? settings->backend : AudioBackendKind::Simulated;
+}
+
 }  // namespace
 
-AudioSystem::AudioSystem(Runtime& runtime) : m_runtime(runtime), m_backend(OpenBackend(s_defaultBackend)) {
-    m_backend->SetClock(runtime.GetWorld().GetTime().unscaledTime);
-    runtime.GetWorld().AddSystem(Phase::Render, *this);
+AudioSystem::AudioSystem(World& world)
+    : m_world(world), m_content(world.Provided<Content>()), m_backend(OpenBackend(BackendOf(world))) {
+    m_backend->SetClock(m_world.GetTime().unscaledTime);
+    m_world.AddSystem(Phase::Render, *this);
 }
 
 AudioSystem::~AudioSystem() {
-    m_runtime.GetWorld().RemoveSystem(*this);
+    m_world.RemoveSystem(*this);
     m_clips.clear();
 }
 
 AudioSystem& AudioSystem::Current() {
-    return Runtime::Current().Service<AudioSystem>();
+    return CurrentWorld().Service<AudioSystem>();
 }
 
 const SoundClip* AudioSystem::LoadClip(std::string_view resourcePath) {
     const std::string key(resourcePath);
     if (auto it = m_clips.find(key); it != m_clips.end()) return it->second.get();
     std::unique_ptr<SoundClip>& slot = m_clips[key];
-    Content& content = m_runtime.GetContent();
+    Content& content = m_content;
     std::string error;
     std::vector<std::filesystem::path> tried;
     for (std::string_view extension : kClipExtensions) {
@@ -74,7 +81,7 @@ void AudioSystem::SetListenerVolume(float volume) {
 }
 
 void AudioSystem::RunPhase(Phase) {
-    m_backend->SetClock(m_runtime.GetWorld().GetTime().unscaledTime);
+    m_backend->SetClock(m_world.GetTime().unscaledTime);
     // Sources change no hooks here, so the list can't change under this walk.
     for (SoundSource* source : m_sources)
         source->Update();

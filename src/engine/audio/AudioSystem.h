@@ -1,4 +1,4 @@
-// The audio layer of one runtime: the backend, the clip cache, the listener volume, and the frame's
+// The audio layer of one world: the backend, the clip cache, the listener volume, and the frame's
 // audio update.
 //
 // Clocks: sound runs on real time. The time scale does not slow it, and delays are real seconds.
@@ -10,8 +10,9 @@
 // for the frame. So a clip of N frame steps started in frame k (or between frames k-1 and k) sounds
 // through frames k to k+N-1 and reads as stopped from the end of frame k+N-1 on.
 //
-// Backend choice: the simulated mixer unless SetDefaultBackend asked for SDL_mixer before the service
-// was made. If SDL_mixer can't open at all, the simulated mixer stands in and says so on stderr.
+// Backend choice: the one the world's AudioSettings name (the runtime's config), the simulated mixer
+// when there are none. If SDL_mixer can't open at all, the simulated mixer stands in and says so on
+// stderr.
 #pragma once
 
 #include <memory>
@@ -20,9 +21,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/Runtime.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/SoundClip.h"
+#include "engine/content/Content.h"
 #include "engine/core/World.h"
 
 namespace engine {
@@ -30,24 +31,17 @@ namespace engine {
 class SoundListener;
 class SoundSource;
 
-enum class AudioBackendKind { Simulated, SdlMixer };
-
-class AudioSystem final : public RuntimeService, public System {
+class AudioSystem final : public WorldService, public System {
 public:
-    /// Opens the default backend and registers for the Render phase. Made by Runtime::Service.
-    explicit AudioSystem(Runtime& runtime);
+    /// Opens the backend the world's settings name and registers for the Render phase. Made by
+    /// World::Service.
+    explicit AudioSystem(World& world);
     ~AudioSystem() override;
     AudioSystem(const AudioSystem&) = delete;
     AudioSystem& operator=(const AudioSystem&) = delete;
 
-    /// The audio system of the current runtime, made on first use.
+    /// The audio system of the live runtime, made on first use (for the game's static classes).
     static AudioSystem& Current();
-
-    /// The backend runtimes made from now on use; the command line asks for SDL_mixer in the game.
-    static void SetDefaultBackend(AudioBackendKind kind) { s_defaultBackend = kind; }
-    static AudioBackendKind DefaultBackend() { return s_defaultBackend; }
-    /// Back to the simulated default (the engine-wide reset between tests).
-    static void ResetStatics() { s_defaultBackend = AudioBackendKind::Simulated; }
 
     /// The clip at a resource path ("Audio/bg": Audio/bg.wav, else Audio/bg.ogg), loaded once and kept
     /// for the runtime's life. nullptr when the path is refused, no file exists or it can't be
@@ -72,9 +66,8 @@ private:
     friend class SoundSource;
     friend class SoundListener;
 
-    static inline AudioBackendKind s_defaultBackend = AudioBackendKind::Simulated;
-
-    Runtime& m_runtime;
+    World& m_world;
+    Content& m_content;
     // Declared before the clips: clips hold backend data and are freed first.
     std::unique_ptr<AudioBackend> m_backend;
     std::unordered_map<std::string, std::unique_ptr<SoundClip>> m_clips;  // nullptr: known to fail

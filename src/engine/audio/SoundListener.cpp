@@ -5,7 +5,7 @@
 namespace engine {
 
 void SoundListener::OnEnabled() {
-    m_system = &AudioSystem::Current();
+    m_system = &GetWorld().Service<AudioSystem>();
     m_system->AddListener(*this);
 }
 

@@ -163,7 +163,7 @@ void SoundSource::Update() {
 }
 
 void SoundSource::OnEnabled() {
-    m_system = &AudioSystem::Current();
+    m_system = &GetWorld().Service<AudioSystem>();
     m_system->AddSource(*this);
     if (!m_clip && !m_clipPath.empty()) m_clip = m_system->LoadClip(m_clipPath);
     if (m_playOnEnable) Play();

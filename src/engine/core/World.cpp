@@ -15,7 +15,7 @@ constexpr std::size_t kTimerSlots = 128;
 
 }  // namespace
 
-World::World() {
+World::World(ServiceRegistry* services) : m_services(services) {
     m_timers.reserve(kTimerSlots);
     m_dueScratch.reserve(kTimerSlots);
 }

@@ -1,6 +1,7 @@
 // The scene and its frame loop: every GameObject, the components' hooks, timed sequences, deferred
 // destruction and scene changes. Engine layers (input, physics, tweens, followers, visibility,
-// rendering) plug in as systems that run in their phase of the frame.
+// rendering) plug in as systems that run in their phase of the frame, and are found as the world's
+// services (core/Services.h): a component reaches its layer's service through GetWorld().
 #pragma once
 
 #include <cstdint>
@@ -10,8 +11,13 @@
 #include <string_view>
 #include <vector>
 
+#include <glm/glm.hpp>
+
+#include "engine/core/Assert.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Services.h"
 #include "engine/core/Time.h"
 
 namespace engine {
@@ -42,7 +48,9 @@ public:
 
 class World {
 public:
-    World();
+    /// services: the registry of the host that builds this world (the runtime), or none (a bare
+    /// world, as tests make: it finds no service).
+    explicit World(ServiceRegistry* services = nullptr);
     ~World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;
@@ -68,6 +76,40 @@ public:
     /// The frame rate the windowed loop aims at; headless runs ignore it.
     int TargetFrameRate() const { return m_targetFrameRate; }
     void SetTargetFrameRate(int fps) { m_targetFrameRate = fps; }
+
+    // --- services ----------------------------------------------------------------------------------
+    /// Whether this world has a host's services (a runtime's world has; a bare one has not).
+    bool HasServices() const { return m_services != nullptr; }
+    /// The service or provided object of type T if there is one, else nullptr.
+    template <typename T>
+    T* FindService() const {
+        return m_services ? m_services->Find<T>() : nullptr;
+    }
+    /// The layer service of type T (constructible from World&), made on first use; the world must have
+    /// services.
+    template <typename T>
+    T& Service() {
+        PS_ASSERT(m_services != nullptr, "a world without services");
+        if (T* found = m_services->Find<T>()) return *found;
+        return m_services->Adopt(std::make_unique<T>(*this));
+    }
+    /// As Service, but nullptr in a world without services (a bare world makes none).
+    template <typename T>
+    T* TryService() {
+        return m_services ? &Service<T>() : nullptr;
+    }
+    /// An object the host provides (its content, input, trace); the world must have it.
+    template <typename T>
+    T& Provided() const {
+        T* found = FindService<T>();
+        PS_ASSERT(found != nullptr, "a provided object the world's host did not provide");
+        return *found;
+    }
+
+    /// The size of the screen the world is seen on, in pixels (the reference screen unless the host
+    /// sets another).
+    glm::ivec2 ScreenSize() const { return m_screenSize; }
+    void SetScreenSize(glm::ivec2 size) { m_screenSize = size; }
 
     // --- the frame -------------------------------------------------------------------------------
     /// Runs one frame that advances real time by realDelta seconds (game time by realDelta times the
@@ -145,6 +187,8 @@ private:
     std::vector<DueTimer> m_dueScratch;  // RunTimers' list of what is due this frame
     std::vector<System*> m_systems[kPhaseCount];
     std::function<void()> m_pendingScene;
+    ServiceRegistry* m_services;
+    glm::ivec2 m_screenSize = kReferenceScreen;
     Time m_time;
     int m_targetFrameRate = -1;
     bool m_quitRequested = false;

@@ -1,6 +1,5 @@
 #include "engine/layers/EngineComponents.h"
 
-#include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 
 #include "engine/anim/AnimComponents.h"
@@ -24,7 +23,6 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
 
 void ResetEngineStatics() {
     Log::ResetStatics();
-    AudioSystem::ResetStatics();
 }
 
 }  // namespace engine

@@ -2,7 +2,6 @@
 
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 
-#include "engine/Runtime.h"
 #include "engine/content/Fields.h"
 #include "engine/physics/BulletConvert.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -52,16 +51,16 @@ void Body::VisitFields(FieldVisitor& v) {
 }
 
 void Body::OnEnabled() {
-    PhysicsWorld::Current().Add(*this);
+    GetWorld().Service<PhysicsWorld>().Add(*this);
 }
 
 void Body::OnDisabled() {
-    if (PhysicsWorld* world = Runtime::Current().FindService<PhysicsWorld>()) world->Remove(*this);
+    if (PhysicsWorld* world = GetWorld().FindService<PhysicsWorld>()) world->Remove(*this);
 }
 
 void Body::Changed() {
     if (!IsActiveAndEnabled()) return;
-    if (PhysicsWorld* world = Runtime::Current().FindService<PhysicsWorld>()) world->Rebuild(Owner());
+    if (PhysicsWorld* world = GetWorld().FindService<PhysicsWorld>()) world->Rebuild(Owner());
 }
 
 }  // namespace engine

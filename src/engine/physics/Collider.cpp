@@ -5,7 +5,6 @@
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
 #include <BulletCollision/CollisionShapes/btSphereShape.h>
 
-#include "engine/Runtime.h"
 #include "engine/content/Fields.h"
 #include "engine/physics/BulletConvert.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -38,17 +37,17 @@ void Collider::VisitFields(FieldVisitor& v) {
 }
 
 void Collider::OnEnabled() {
-    PhysicsWorld::Current().Add(*this);
+    GetWorld().Service<PhysicsWorld>().Add(*this);
 }
 
 void Collider::OnDisabled() {
     // The runtime tears objects down before its services; a world that was never made has nothing.
-    if (PhysicsWorld* world = Runtime::Current().FindService<PhysicsWorld>()) world->Remove(*this);
+    if (PhysicsWorld* world = GetWorld().FindService<PhysicsWorld>()) world->Remove(*this);
 }
 
 void Collider::ShapeChanged() {
     if (!IsActiveAndEnabled()) return;
-    if (PhysicsWorld* world = Runtime::Current().FindService<PhysicsWorld>()) world->Rebuild(Owner());
+    if (PhysicsWorld* world = GetWorld().FindService<PhysicsWorld>()) world->Rebuild(Owner());
 }
 
 // --- box -------------------------------------------------------------------------------------------

@@ -25,6 +25,7 @@
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
+#include "engine/core/CurrentWorld.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/TransformWatcher.h"
@@ -813,7 +814,7 @@ void PhysicsWorld::Rebuild(GameObject& object) {
 
 // --- the service -----------------------------------------------------------------------------------
 
-PhysicsWorld::PhysicsWorld(Runtime& runtime) : m_world(runtime.GetWorld()), m_impl(std::make_unique<Impl>()) {
+PhysicsWorld::PhysicsWorld(World& world) : m_world(world), m_impl(std::make_unique<Impl>()) {
     m_world.AddSystem(Phase::Physics, *this);
 }
 
@@ -822,7 +823,7 @@ PhysicsWorld::~PhysicsWorld() {
 }
 
 PhysicsWorld& PhysicsWorld::Current() {
-    return Runtime::Current().Service<PhysicsWorld>();
+    return CurrentWorld().Service<PhysicsWorld>();
 }
 
 std::size_t PhysicsWorld::ObjectCount() const {

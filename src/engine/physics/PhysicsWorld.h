@@ -1,4 +1,4 @@
-// The physics of one runtime, on Bullet: gravity, bodies, static and trigger colliders, trigger-entered
+// The physics of one world, on Bullet: gravity, bodies, static and trigger colliders, trigger-entered
 // hooks and ray casts. Made on first use (the first Body or collider enabled, or Current()); it steps
 // in Phase::Physics once per frame by the frame's scaled delta, one Bullet step with no interpolation,
 // so transforms read after the step are the bodies' poses of this frame.
@@ -28,7 +28,6 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/Runtime.h"
 #include "engine/core/World.h"
 
 namespace engine {
@@ -53,14 +52,15 @@ struct RayHit {
 /// Whether ray casts see trigger volumes.
 enum class TriggerHits { Include, Ignore };
 
-class PhysicsWorld final : public RuntimeService, public System {
+class PhysicsWorld final : public WorldService, public System {
 public:
-    explicit PhysicsWorld(Runtime& runtime);
+    explicit PhysicsWorld(World& world);
     ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-    /// The physics world of the current runtime (made if it does not exist yet).
+    /// The physics world of the live runtime (made if it does not exist yet), for the game's static
+    /// classes.
     static PhysicsWorld& Current();
 
     /// Advances physics by dt seconds (the frame does this in Phase::Physics); dt <= 0 does nothing.

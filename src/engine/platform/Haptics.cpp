@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "engine/core/CurrentWorld.h"
+
 namespace engine {
 
 namespace {
@@ -70,19 +72,19 @@ struct Haptics::Devices {
     }
 };
 
-Haptics::Haptics(Runtime& runtime) : m_runtime(runtime) {}
+Haptics::Haptics(World& world) : m_trace(world.Provided<Trace>()) {}
 
 Haptics::~Haptics() = default;
 
 void Haptics::Vibrate() {
-    Trace& trace = m_runtime.GetTrace();
+    Trace& trace = m_trace;
     if (trace.On()) trace.Event("vibrate");
     if (!m_devices) m_devices = std::make_unique<Devices>();
     m_lastRumbled = m_devices->Rumble();
 }
 
 void Vibrate() {
-    if (Runtime::HasCurrent()) Runtime::Current().Service<Haptics>().Vibrate();
+    if (World* world = FindCurrentWorld()) world->Service<Haptics>().Vibrate();
 }
 
 }  // namespace engine

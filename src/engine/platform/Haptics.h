@@ -5,19 +5,20 @@
 
 #include <memory>
 
-#include "engine/Runtime.h"
+#include "engine/core/Trace.h"
+#include "engine/core/World.h"
 
 namespace engine {
 
-/// One standard vibration on the current runtime (see Haptics); does nothing without a runtime.
+/// One standard vibration on the live runtime (see Haptics); does nothing without a runtime.
 void Vibrate();
 
-class Haptics final : public RuntimeService {
+class Haptics final : public WorldService {
 public:
     /// Length of one standard vibration, in seconds.
     static constexpr float kVibrateSeconds = 0.4f;
 
-    explicit Haptics(Runtime& runtime);
+    explicit Haptics(World& world);
     ~Haptics() override;
     Haptics(const Haptics&) = delete;
     Haptics& operator=(const Haptics&) = delete;
@@ -31,7 +32,7 @@ public:
 private:
     struct Devices;
 
-    Runtime& m_runtime;
+    Trace& m_trace;
     std::unique_ptr<Devices> m_devices;  // SDL's side, opened at the first vibration
     bool m_lastRumbled = false;
 };

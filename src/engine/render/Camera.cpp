@@ -6,10 +6,10 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "engine/Runtime.h"
 #include "engine/content/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 
 namespace engine {
 namespace {
@@ -63,8 +63,7 @@ const std::vector<Camera*>& Camera::All() {
 }
 
 glm::vec2 Camera::ScreenSize() const {
-    glm::ivec2 size = Runtime::HasCurrent() ? Runtime::Current().ScreenSize() : kReferenceScreen;
-    return glm::vec2(size);
+    return glm::vec2(GetWorld().ScreenSize());
 }
 
 float Camera::Aspect() const {

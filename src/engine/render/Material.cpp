@@ -5,6 +5,7 @@
 #include "engine/content/Content.h"
 #include "engine/content/Fields.h"
 #include "engine/core/Assert.h"
+#include "engine/core/CurrentWorld.h"
 
 namespace engine {
 
@@ -86,12 +87,13 @@ std::shared_ptr<Material> Material::Copy() const {
 }
 
 std::shared_ptr<Material> Material::Load(std::string_view resourcePath) {
-    if (!Runtime::HasCurrent() || resourcePath.empty()) return nullptr;
-    return Runtime::Current().Service<MaterialLibrary>().Get(resourcePath);
+    World* world = FindCurrentWorld();
+    if (!world || resourcePath.empty()) return nullptr;
+    return world->Service<MaterialLibrary>().Get(resourcePath);
 }
 
-MaterialLibrary::MaterialLibrary(Runtime& runtime)
-    : m_content(runtime.GetContent()), m_copies(std::make_shared<MaterialCopyPool>()) {}
+MaterialLibrary::MaterialLibrary(World& world)
+    : m_content(world.Provided<Content>()), m_copies(std::make_shared<MaterialCopyPool>()) {}
 
 std::shared_ptr<Material> MaterialLibrary::CopyOf(const Material& material) {
     // Short names (every one of the game's) stay in the string itself: the copy allocates nothing more.

@@ -20,8 +20,9 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/Runtime.h"
+#include "engine/content/Content.h"
 #include "engine/core/Object.h"
+#include "engine/core/World.h"
 
 namespace engine {
 
@@ -47,8 +48,9 @@ public:
     /// A new material with this one's colour and texture, named "<name> (copy)".
     std::shared_ptr<Material> Copy() const;
 
-    /// The shared material at a resource path in the current runtime, loaded on first use. None, after
+    /// The shared material at a resource path in the live runtime, loaded on first use. None, after
     /// the problem was reported once, when the asset is missing or malformed; none without a runtime.
+    /// A shorthand for the game's static classes and for fields read before a component has a world.
     static std::shared_ptr<Material> Load(std::string_view resourcePath);
 
 private:
@@ -89,11 +91,11 @@ private:
     std::size_t m_reserved = 0;
 };
 
-/// The shared materials of one runtime, by resource path, and the blocks of own copies. Made by
-/// Runtime::Service.
-class MaterialLibrary final : public RuntimeService {
+/// The shared materials of one world's content, by resource path, and the blocks of own copies. Made
+/// by World::Service.
+class MaterialLibrary final : public WorldService {
 public:
-    explicit MaterialLibrary(Runtime& runtime);
+    explicit MaterialLibrary(World& world);
 
     /// The material at the path, loaded once; a failed load is remembered as none.
     std::shared_ptr<Material> Get(std::string_view resourcePath);

@@ -17,13 +17,11 @@ namespace {
 
 constexpr std::ptrdiff_t kOwnCopiesPerRenderer = 2;
 
-// The material library of the component's own runtime, if it is the current one; made on demand
-// unless `existing` (a renderer going away makes nothing).
+// The material library of the component's world, if it has services; made on demand unless
+// `existing` (a renderer going away makes nothing).
 MaterialLibrary* LibraryFor(const Component& component, bool existing = false) {
-    if (!Runtime::HasCurrent()) return nullptr;
-    Runtime& runtime = Runtime::Current();
-    if (&runtime.GetWorld() != &component.GetWorld()) return nullptr;
-    return existing ? runtime.FindService<MaterialLibrary>() : &runtime.Service<MaterialLibrary>();
+    World& world = component.GetWorld();
+    return existing ? world.FindService<MaterialLibrary>() : world.TryService<MaterialLibrary>();
 }
 
 }  // namespace
@@ -89,6 +87,8 @@ void Renderer::VisitFields(FieldVisitor& v) {
     v.Field("material", path);
     if (path != m_materialPath) {
         m_materialPath = path;
+        // Content reads the fields before the renderer joins an object, so it has no world yet: the
+        // material comes from the live runtime.
         m_material = Material::Load(path);
     }
     v.Field("color", m_color);

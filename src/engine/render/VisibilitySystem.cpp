@@ -67,7 +67,7 @@ bool ViewVolume::Touches(glm::vec3 center, float radius) const {
     return true;
 }
 
-VisibilitySystem::VisibilitySystem(Runtime& runtime) : m_world(runtime.GetWorld()), m_grid(kCellSize) {
+VisibilitySystem::VisibilitySystem(World& world) : m_world(world), m_grid(kCellSize) {
     m_world.AddSystem(Phase::Visibility, *this);
 }
 
@@ -81,10 +81,7 @@ VisibilitySystem::~VisibilitySystem() {
 }
 
 VisibilitySystem* VisibilitySystem::For(const Component& component) {
-    if (!Runtime::HasCurrent()) return nullptr;
-    Runtime& runtime = Runtime::Current();
-    if (&runtime.GetWorld() != &component.GetWorld()) return nullptr;
-    return &runtime.Service<VisibilitySystem>();
+    return component.GetWorld().TryService<VisibilitySystem>();
 }
 
 void VisibilitySystem::Add(Renderer& renderer) {

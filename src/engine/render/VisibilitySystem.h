@@ -27,7 +27,6 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/Runtime.h"
 #include "engine/core/SpatialGrid.h"
 #include "engine/core/TransformWatcher.h"
 #include "engine/core/World.h"
@@ -60,16 +59,16 @@ struct ViewVolume {
     float normalY = 0.0f;
 };
 
-class VisibilitySystem final : public RuntimeService, public System, public TransformWatcher {
+class VisibilitySystem final : public WorldService, public System, public TransformWatcher {
 public:
-    /// Registers for Phase::Visibility of the runtime's world. Made by Runtime::Service.
-    explicit VisibilitySystem(Runtime& runtime);
+    /// Registers for Phase::Visibility of the world. Made by World::Service.
+    explicit VisibilitySystem(World& world);
     ~VisibilitySystem() override;
     VisibilitySystem(const VisibilitySystem&) = delete;
     VisibilitySystem& operator=(const VisibilitySystem&) = delete;
 
-    /// The pass of the runtime whose world holds this component, made on first use; nullptr when the
-    /// component lives in another world (a scratch world of content checks).
+    /// The pass of the world that holds this component, made on first use; nullptr when that world has
+    /// no services (a bare world of tests).
     static VisibilitySystem* For(const Component& component);
 
     void RunPhase(Phase phase) override;

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "engine/Runtime.h"
 #include "engine/content/Content.h"
 #include "engine/content/Fields.h"
 #include "engine/core/Log.h"
@@ -42,9 +41,9 @@ void ObjectCreator::Build(const Spline& spline, std::vector<Ref<GameObject>>& ke
         Log::Warning(where + "no template; nothing placed");
         return;
     }
-    if (!Runtime::HasCurrent()) return;
-    Content& content = Runtime::Current().GetContent();
-    const Template* tmpl = content.LoadTemplate(m_template);
+    Content* content = GetWorld().FindService<Content>();
+    if (!content) return;
+    const Template* tmpl = content->LoadTemplate(m_template);
     if (!tmpl) {
         Log::Warning(where + "template \"" + m_template + "\" cannot be loaded; nothing placed");
         return;
@@ -62,8 +61,8 @@ void ObjectCreator::Build(const Spline& spline, std::vector<Ref<GameObject>>& ke
             break;
         }
         SplineFrame frame = spline.FrameAtDistance(distance);
-        GameObject* copy =
-            content.Instantiate(GetWorld(), *tmpl, Placement::At(frame.position, frame.Rotation(), &Owner()));
+        GameObject* copy = content->Instantiate(GetWorld(), *tmpl,
+                                                Placement::At(frame.position, frame.Rotation(), &Owner()));
         if (copy) keep.emplace_back(*copy);
     }
 }

@@ -7,7 +7,7 @@
 
 namespace engine {
 
-SplineSystem::SplineSystem(Runtime& runtime) : m_world(runtime.GetWorld()) {
+SplineSystem::SplineSystem(World& world) : m_world(world) {
     m_world.AddSystem(Phase::Followers, *this);
 }
 
@@ -16,10 +16,7 @@ SplineSystem::~SplineSystem() {
 }
 
 SplineSystem* SplineSystem::For(const Component& component) {
-    if (!Runtime::HasCurrent()) return nullptr;
-    Runtime& runtime = Runtime::Current();
-    if (&runtime.GetWorld() != &component.GetWorld()) return nullptr;
-    return &runtime.Service<SplineSystem>();
+    return component.GetWorld().TryService<SplineSystem>();
 }
 
 void SplineSystem::Add(PathFollower& follower) {

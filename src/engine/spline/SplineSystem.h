@@ -5,13 +5,12 @@
 // Modules go first so that a follower sees this frame's tracks. Each list runs in the order its
 // members were enabled, over a snapshot: members enabled during the pass start next frame.
 //
-// Only active and enabled components take part. One system serves one runtime; components reach it
+// Only active and enabled components take part. One system serves one world; components reach it
 // through For(), made on first use.
 #pragma once
 
 #include <vector>
 
-#include "engine/Runtime.h"
 #include "engine/core/World.h"
 
 namespace engine {
@@ -19,15 +18,15 @@ namespace engine {
 class PathFollower;
 class PathModule;
 
-class SplineSystem final : public RuntimeService, public System {
+class SplineSystem final : public WorldService, public System {
 public:
-    explicit SplineSystem(Runtime& runtime);
+    explicit SplineSystem(World& world);
     ~SplineSystem() override;
     SplineSystem(const SplineSystem&) = delete;
     SplineSystem& operator=(const SplineSystem&) = delete;
 
-    /// The system of the runtime whose world holds this component, made on first use; nullptr when
-    /// the component lives in another world (a scratch world of content checks).
+    /// The system of the world that holds this component, made on first use; nullptr when that world
+    /// has no services (a bare world of tests).
     static SplineSystem* For(const Component& component);
 
     void RunPhase(Phase phase) override;

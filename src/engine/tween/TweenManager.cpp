@@ -6,6 +6,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Assert.h"
+#include "engine/core/CurrentWorld.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 
@@ -81,7 +82,7 @@ struct TweenManager::Slot {
     std::function<void()> onComplete;
 };
 
-TweenManager::TweenManager(Runtime& runtime) : m_world(runtime.GetWorld()) {
+TweenManager::TweenManager(World& world) : m_world(world) {
     m_world.AddSystem(Phase::Tweens, *this);
 }
 
@@ -90,7 +91,7 @@ TweenManager::~TweenManager() {
 }
 
 TweenManager& TweenManager::Current() {
-    return Runtime::Current().Service<TweenManager>();
+    return CurrentWorld().Service<TweenManager>();
 }
 
 TweenManager::Slot& TweenManager::At(std::uint32_t index) const {

@@ -1,4 +1,4 @@
-// The tween layer of one runtime: makes tweens, advances them in the frame's Tweens phase and answers
+// The tween layer of one world: makes tweens, advances them in the frame's Tweens phase and answers
 // queries and kills by id or target. Tween.h states the rules every tween follows.
 //
 // Order within the Tweens phase: the tweens on scaled time step first, then those on unscaled time;
@@ -10,9 +10,10 @@
 //   def.ease = Ease::Linear;
 //   def.timeBase = TimeBase::Unscaled;
 //   def.id = "fever";
-//   TweenManager::Current().Value(height, 0.0f, [this](float h) { SetGauge(h); }, 5.0f, std::move(def));
+//   TweenManager& tweens = GetWorld().Service<TweenManager>();  // in a component
+//   tweens.Value(height, 0.0f, [this](float h) { SetGauge(h); }, 5.0f, std::move(def));
 //   ...
-//   TweenManager::Current().Kill("fever");
+//   tweens.Kill("fever");
 #pragma once
 
 #include <cstdint>
@@ -22,21 +23,20 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/Runtime.h"
 #include "engine/core/World.h"
 #include "engine/tween/Tween.h"
 
 namespace engine {
 
-class TweenManager final : public RuntimeService, public System {
+class TweenManager final : public WorldService, public System {
 public:
-    /// Registers the manager for the Tweens phase of the runtime's world. Made by Runtime::Service.
-    explicit TweenManager(Runtime& runtime);
+    /// Registers the manager for the Tweens phase of the world. Made by World::Service.
+    explicit TweenManager(World& world);
     ~TweenManager() override;
     TweenManager(const TweenManager&) = delete;
     TweenManager& operator=(const TweenManager&) = delete;
 
-    /// The manager of the current runtime, made on first use.
+    /// The manager of the live runtime, made on first use (for the game's static classes).
     static TweenManager& Current();
 
     // --- making tweens -----------------------------------------------------------------------------

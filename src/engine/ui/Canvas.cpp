@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "engine/Runtime.h"
 #include "engine/content/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -13,15 +12,14 @@
 namespace engine {
 namespace {
 
-glm::vec2 ScreenPixels() {
-    glm::ivec2 size = Runtime::HasCurrent() ? Runtime::Current().ScreenSize() : kReferenceScreen;
-    return glm::vec2(size);
+glm::vec2 ScreenPixels(const Component& component) {
+    return glm::vec2(component.GetWorld().ScreenSize());
 }
 
 }  // namespace
 
 float Canvas::ScaleFactor() const {
-    glm::vec2 screen = ScreenPixels();
+    glm::vec2 screen = ScreenPixels(*this);
     float scale =
         match == CanvasMatch::Height ? screen.y / referenceResolution.y : screen.x / referenceResolution.x;
     // A zero or broken reference would make every rect infinite; keep pixels as units instead.
@@ -29,7 +27,7 @@ float Canvas::ScaleFactor() const {
 }
 
 glm::vec2 Canvas::Size() const {
-    return ScreenPixels() / ScaleFactor();
+    return ScreenPixels(*this) / ScaleFactor();
 }
 
 const Camera* Canvas::DrawCamera() const {
@@ -65,7 +63,7 @@ void Canvas::Place(UiRect& root) {
     glm::vec3 position;
     glm::quat rotation(1.0f, 0.0f, 0.0f, 0.0f);
     float worldPerUnit;
-    glm::vec2 screen = ScreenPixels();
+    glm::vec2 screen = ScreenPixels(*this);
     if (const Camera* c = DrawCamera()) {
         const Transform& eye = c->GetTransform();
         float viewHeight = c->orthographic

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/core/Assert.h"
+#include "engine/core/CurrentWorld.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/ClipMask.h"
@@ -14,31 +15,25 @@
 
 namespace engine {
 
-UiSystem::UiSystem(Runtime& runtime) : m_runtime(runtime) {
-    m_runtime.GetWorld().AddSystem(Phase::Input, *this);
-    m_runtime.GetWorld().AddSystem(Phase::Render, *this);
+UiSystem::UiSystem(World& world) : m_world(world), m_input(world.Provided<Input>()) {
+    m_world.AddSystem(Phase::Input, *this);
+    m_world.AddSystem(Phase::Render, *this);
 }
 
 UiSystem::~UiSystem() {
-    m_runtime.GetWorld().RemoveSystem(*this);
+    m_world.RemoveSystem(*this);
 }
 
 UiSystem& UiSystem::Current() {
-    return Runtime::Current().Service<UiSystem>();
+    return CurrentWorld().Service<UiSystem>();
 }
 
 UiSystem* UiSystem::For(const Component& component) {
-    if (!Runtime::HasCurrent()) return nullptr;
-    Runtime& runtime = Runtime::Current();
-    if (&runtime.GetWorld() != &component.GetWorld()) return nullptr;
-    return &runtime.Service<UiSystem>();
+    return component.GetWorld().TryService<UiSystem>();
 }
 
 UiSystem* UiSystem::Find(const Component& component) {
-    if (!Runtime::HasCurrent()) return nullptr;
-    Runtime& runtime = Runtime::Current();
-    if (&runtime.GetWorld() != &component.GetWorld()) return nullptr;
-    return runtime.FindService<UiSystem>();
+    return component.GetWorld().FindService<UiSystem>();
 }
 
 void UiSystem::Add(Canvas& canvas) {
@@ -111,7 +106,7 @@ UiVisual* UiSystem::HitTest(glm::vec2 screen) const {
 }
 
 bool UiSystem::IsPointerOverUi() const {
-    const Input& input = m_runtime.GetInput();
+    const Input& input = m_input;
     return input.TouchCount() > 0 && IsOverUi(input.PointerPosition());
 }
 
@@ -131,7 +126,7 @@ Pressable* UiSystem::PressableAt(glm::vec2 screen) const {
 // --- routing -------------------------------------------------------------------------------------
 
 void UiSystem::Route() {
-    const Input& input = m_runtime.GetInput();
+    const Input& input = m_input;
     bool pressed = input.PointerPressedThisFrame();
     bool released = input.PointerReleasedThisFrame();
     glm::vec2 at = input.PointerPosition();

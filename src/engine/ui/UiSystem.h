@@ -1,4 +1,4 @@
-// The interface pass of one runtime: keeps every canvas's layout in sync, finds what the pointer is
+// The interface pass of one world: keeps every canvas's layout in sync, finds what the pointer is
 // over and routes presses and releases to buttons and toggles.
 //
 // Each frame:
@@ -27,9 +27,9 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/Runtime.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 
 namespace engine {
 
@@ -46,18 +46,18 @@ struct UiHit {
     glm::vec2 local{0.0f};
 };
 
-class UiSystem final : public RuntimeService, public System {
+class UiSystem final : public WorldService, public System {
 public:
-    /// Registers for Phase::Input and Phase::Render of the runtime's world. Made by Runtime::Service.
-    explicit UiSystem(Runtime& runtime);
+    /// Registers for Phase::Input and Phase::Render of the world. Made by World::Service.
+    explicit UiSystem(World& world);
     ~UiSystem() override;
     UiSystem(const UiSystem&) = delete;
     UiSystem& operator=(const UiSystem&) = delete;
 
-    /// The pass of the current runtime, made on first use.
+    /// The pass of the live runtime, made on first use (for the game's static classes).
     static UiSystem& Current();
-    /// The pass of the runtime whose world holds component, made on first use; nullptr when the
-    /// component lives in another world (a scratch world of content checks).
+    /// The pass of the world that holds component, made on first use; nullptr when that world has no
+    /// services (a bare world of tests).
     static UiSystem* For(const Component& component);
     /// As For, but never makes the pass.
     static UiSystem* Find(const Component& component);
@@ -87,7 +87,8 @@ public:
 private:
     friend class Canvas;
 
-    Runtime& m_runtime;
+    World& m_world;
+    const Input& m_input;
     // Enabled canvases (they leave in their disabled hook), kept bottom first by each query.
     mutable std::vector<Canvas*> m_canvases;
     mutable std::vector<UiHit> m_scratch;  // HitTest's result list, reused

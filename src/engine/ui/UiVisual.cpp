@@ -19,7 +19,7 @@ void UiVisual::VisitFields(FieldVisitor& v) {
 }
 
 TweenHandle FadeAlpha(UiVisual& visual, float to, float seconds, TweenDef def) {
-    return TweenManager::Current().Property(
+    return visual.GetWorld().Service<TweenManager>().Property(
         visual, [&visual] { return visual.Alpha(); }, [&visual](float a) { visual.SetAlpha(a); }, to, seconds,
         std::move(def));
 }

@@ -14,7 +14,7 @@ constexpr std::size_t kPassRoom = 256;
 
 }  // namespace
 
-RopeCuller::RopeCuller(engine::Runtime& runtime) : m_world(runtime.GetWorld()), m_grid(kCellSize) {
+RopeCuller::RopeCuller(engine::World& world) : m_world(world), m_grid(kCellSize) {
     m_world.AddSystem(engine::Phase::Update, *this);
     // The lists of a pass hold the ropes near the runner, a few dozen: with room for more, play
     // allocates nothing.
@@ -33,10 +33,7 @@ RopeCuller::~RopeCuller() {
 }
 
 RopeCuller* RopeCuller::For(const Rope& rope) {
-    if (!engine::Runtime::HasCurrent()) return nullptr;
-    engine::Runtime& runtime = engine::Runtime::Current();
-    if (&runtime.GetWorld() != &rope.GetWorld()) return nullptr;
-    return &runtime.Service<RopeCuller>();
+    return rope.GetWorld().TryService<RopeCuller>();
 }
 
 std::uint32_t RopeCuller::IdOf(const Rope& rope) const {

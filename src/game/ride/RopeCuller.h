@@ -11,25 +11,22 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/Runtime.h"
 #include "engine/core/SpatialGrid.h"
 #include "engine/core/TransformWatcher.h"
 #include "engine/core/World.h"
 
 class Rope;
 
-class RopeCuller final : public engine::RuntimeService,
-                         public engine::System,
-                         public engine::TransformWatcher {
+class RopeCuller final : public engine::WorldService, public engine::System, public engine::TransformWatcher {
 public:
-    /// Registers for Phase::Update of the runtime's world. Made by Runtime::Service.
-    explicit RopeCuller(engine::Runtime& runtime);
+    /// Registers for Phase::Update of the world. Made by World::Service.
+    explicit RopeCuller(engine::World& world);
     ~RopeCuller() override;
     RopeCuller(const RopeCuller&) = delete;
     RopeCuller& operator=(const RopeCuller&) = delete;
 
-    /// The culler of the runtime whose world holds rope, made on first use; nullptr when the rope lives
-    /// in another world.
+    /// The culler of the world that holds rope, made on first use; nullptr when that world has no
+    /// services (a bare world of tests).
     static RopeCuller* For(const Rope& rope);
 
     /// Takes rope into the culling from its first frame on; it is looked at in the next pass.

@@ -31,11 +31,10 @@ protected:
         m_assets.Write("Audio/music.wav", test::SilentWav(8 * 44100, 44100, 2, 16));
         engine::RuntimeConfig config = DefaultConfig();
         config.assetsRoot = m_assets.Path();
-        Restart(config);  // resets the engine's statics: choose the backend after it
-        engine::AudioSystem::SetDefaultBackend(engine::AudioBackendKind::SdlMixer);
+        config.audio.backend = engine::AudioBackendKind::SdlMixer;
+        Restart(config);
         Rt().GetContent().SetErrorSink([this](std::string_view m) { m_reports.emplace_back(m); });
     }
-    ~SdlMixerAudioTest() override { engine::AudioSystem::ResetStatics(); }
 
     engine::AudioSystem& Audio() { return engine::AudioSystem::Current(); }
 

@@ -21,11 +21,11 @@ class SoundFilesTest : public test::RuntimeTest {
 protected:
     SoundFilesTest() {
         ::setenv("SDL_AUDIODRIVER", "dummy", 0);
-        Restart(DefaultConfig());  // resets the engine's statics: choose the backend after it
-        engine::AudioSystem::SetDefaultBackend(engine::AudioBackendKind::SdlMixer);
+        engine::RuntimeConfig config = DefaultConfig();
+        config.audio.backend = engine::AudioBackendKind::SdlMixer;
+        Restart(config);
         Rt().GetContent().SetErrorSink([this](std::string_view m) { m_reports.emplace_back(m); });
     }
-    ~SoundFilesTest() override { engine::AudioSystem::ResetStatics(); }
 
     std::vector<std::string> m_reports;
 };
