@@ -20,8 +20,8 @@
 
 #include "OffscreenGl.h"
 #include "cli/AutoPlayer.h"
-#include "engine/EngineComponents.h"
 #include "engine/Runtime.h"
+#include "engine/layers/EngineComponents.h"
 #include "engine/platform/Window.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/NullRenderer.h"

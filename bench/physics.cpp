@@ -2,7 +2,6 @@
 // box (the runner) moving through them at its top speed, sweeping its path each step.
 #include <benchmark/benchmark.h>
 
-#include "engine/EngineComponents.h"
 #include "engine/Runtime.h"
 #include "engine/core/Language.h"
 #include "engine/layers/EngineComponents.h"

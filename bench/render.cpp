@@ -17,7 +17,6 @@
 #include <epoxy/gl.h>
 
 #include "OffscreenGl.h"
-#include "engine/EngineComponents.h"
 #include "engine/Runtime.h"
 #include "engine/core/Transform.h"
 #include "engine/layers/EngineComponents.h"

@@ -23,7 +23,6 @@
 #include <unistd.h>
 #include <nlohmann/json.hpp>
 
-#include "engine/EngineComponents.h"
 #include "engine/Runtime.h"
 #include "engine/core/Language.h"
 #include "engine/input/TapScript.h"

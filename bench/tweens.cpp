@@ -8,7 +8,6 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/EngineComponents.h"
 #include "engine/Runtime.h"
 #include "engine/core/Component.h"
 #include "engine/core/Language.h"

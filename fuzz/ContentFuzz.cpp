@@ -6,10 +6,10 @@
 #include <memory>
 
 #include "FuzzDir.h"
-#include "engine/EngineComponents.h"
 #include "engine/Runtime.h"
 #include "engine/content/Content.h"
 #include "engine/core/World.h"
+#include "engine/layers/EngineComponents.h"
 #include "game/Game.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/EngineComponents.h"
 #include "engine/Runtime.h"
 #include "engine/content/Content.h"
+#include "engine/layers/EngineComponents.h"
 #include "game/Game.h"
 
 int CheckContent(const std::filesystem::path& assets) {

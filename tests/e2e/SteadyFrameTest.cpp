@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "cli/AutoPlayer.h"
-#include "engine/EngineComponents.h"
 #include "engine/Runtime.h"
+#include "engine/layers/EngineComponents.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/ui/CanvasPass.h"
 #include "game/Game.h"

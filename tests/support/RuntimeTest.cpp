@@ -5,7 +5,7 @@
 
 #include <unistd.h>
 
-#include "engine/EngineComponents.h"
+#include "engine/layers/EngineComponents.h"
 #include "game/Game.h"
 
 namespace test {

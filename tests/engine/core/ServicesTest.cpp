@@ -4,11 +4,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "engine/EngineComponents.h"
 #include "engine/Runtime.h"
+#include "engine/content/Content.h"
 #include "engine/core/Language.h"
 #include "engine/core/Services.h"
 #include "engine/core/World.h"
+#include "engine/layers/EngineComponents.h"
 #include "engine/render/Camera.h"
 #include "support/RuntimeTest.h"
 
