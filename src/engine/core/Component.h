@@ -28,6 +28,13 @@
 // The first frame goes by IsActiveAndEnabled, not by the stage: a created component it starts
 // without OnEnabled having run becomes Stopped, and its next OnEnabled makes it Running. Being
 // destroyed is not a stage: the destroying mark says it, whatever the stage.
+//
+// An engine component keeps its content fields private (`m_` members, each listed in VisitFields)
+// behind a getter and a setter, never as public data: a setter can react to the change (hold room
+// for more particles, rebuild a shape, clamp or refuse a value, mark something dirty) without its
+// callers having to know, and a component whose setters are plain today can start reacting later
+// without touching them. Game components are outside this rule: many keep public fields under the
+// names of their design.
 #pragma once
 
 #include <cstddef>
