@@ -19,9 +19,10 @@
 //                          v                                  v
 //                       Stopped <--OnDisabled / OnEnabled--> Running
 //
-//   Made     OnCreated has not run (its object has not been active since it was attached).
-//   Created  OnCreated ran; not enabled (OnEnabled has not run, or OnDisabled ran after it); not
-//            started.
+//   Made     OnCreated has not run (its object has not been active in the hierarchy since the
+//            component was attached, or the content that made it has not been awakened yet).
+//   Created  OnCreated ran (or is running); not enabled (OnEnabled has not run, or OnDisabled ran
+//            after it); not started.
 //   Live     OnEnabled ran last; waiting for OnFirstFrame.
 //   Running  OnFirstFrame ran, and OnEnabled ran last: the every-frame hooks run.
 //   Stopped  OnFirstFrame ran, and OnDisabled ran last (disabled or deactivated since).
