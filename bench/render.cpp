@@ -55,8 +55,8 @@ void BuildLevel(engine::Runtime& runtime) {
     rig.GetTransform().SetPosition({0.0f, 4.5f, -9.0f});
     rig.GetTransform().SetLocalEulerAngles({14.0f, 0.0f, 0.0f});
     auto& camera = rig.AddComponent<engine::Camera>();
-    camera.main = true;
-    camera.farClip = 300.0f;
+    camera.SetMain(true);
+    camera.SetFarClip(300.0f);
 
     const std::vector<std::shared_ptr<engine::Material>> paints = {
         std::make_shared<engine::Material>("yellow", engine::ColorFromBytes(255, 204, 0)),
@@ -113,9 +113,9 @@ void BuildLevel(engine::Runtime& runtime) {
     body.SetShape(engine::ModelShape::Sphere);
     body.SetSharedMaterial(paints[1]);
     auto& trail = runner.AddComponent<engine::Trail>();
-    trail.width = 0.3f;
-    trail.time = 0.6f;
-    trail.color = {1.0f, 0.4f, 0.8f, 0.8f};
+    trail.SetWidth(0.3f);
+    trail.SetTime(0.6f);
+    trail.SetColor({1.0f, 0.4f, 0.8f, 0.8f});
     engine::GameObject& gem = world.CreateObject("gem");
     gem.GetTransform().SetPosition({2.2f, 1.6f, 8.0f});
     gem.GetTransform().SetLocalScale(glm::vec3(0.8f));
@@ -123,11 +123,11 @@ void BuildLevel(engine::Runtime& runtime) {
     gemRenderer.SetShape(engine::ModelShape::Diamond);
     gemRenderer.SetSharedMaterial(paints[2]);
     auto& sparks = gem.AddComponent<engine::ParticleEmitter>();
-    sparks.size = 0.25f;
-    sparks.speed = 1.5f;
-    sparks.lifetime = 1.0f;
-    sparks.rate = 60.0f;
-    sparks.color = {1.0f, 1.0f, 0.7f, 1.0f};
+    sparks.SetSize(0.25f);
+    sparks.SetSpeed(1.5f);
+    sparks.SetLifetime(1.0f);
+    sparks.SetRate(60.0f);
+    sparks.SetColor({1.0f, 1.0f, 0.7f, 1.0f});
 }
 
 // The runner moves along the left row, so the trail and the frame's data keep changing.
@@ -150,7 +150,7 @@ void GlFrame(benchmark::State& state) {
         if (const char* shot = std::getenv("PIPESKATE_BENCH_SHOT")) renderer->CaptureAt(30, shot);
     } else {
         // The fixed part of a frame: clearing and the sky over the whole picture, nothing else.
-        runtime.GetWorld().CreateObject("camera").AddComponent<engine::Camera>().main = true;
+        runtime.GetWorld().CreateObject("camera").AddComponent<engine::Camera>().SetMain(true);
     }
     int frame = 0;
     for (; frame < 31; ++frame)

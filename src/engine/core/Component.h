@@ -10,9 +10,36 @@
 //        -> OnDestroyed (at the end of the frame in which it or its object was destroyed)
 // Timed sequences and repeating timers started by a component die with it and are dropped when it
 // is disabled or its object deactivated.
+//
+// Where a component is in that lifecycle is one Stage, moved only by the Mark functions below:
+//
+//   Made --OnCreated--> Created <--OnEnabled / OnDisabled--> Live
+//                          |                                  |
+//                          | OnFirstFrame                     | OnFirstFrame
+//                          v                                  v
+//                       Stopped <--OnDisabled / OnEnabled--> Running
+//
+//   Made     OnCreated has not run (its object has not been active in the hierarchy since the
+//            component was attached, or the content that made it has not been awakened yet).
+//   Created  OnCreated ran (or is running); not enabled (OnEnabled has not run, or OnDisabled ran
+//            after it); not started.
+//   Live     OnEnabled ran last; waiting for OnFirstFrame.
+//   Running  OnFirstFrame ran, and OnEnabled ran last: the every-frame hooks run.
+//   Stopped  OnFirstFrame ran, and OnDisabled ran last (disabled or deactivated since).
+// The first frame goes by IsActiveAndEnabled, not by the stage: a created component it starts
+// without OnEnabled having run becomes Stopped, and its next OnEnabled makes it Running. Being
+// destroyed is not a stage: the destroying mark says it, whatever the stage.
+//
+// An engine component keeps its content fields private (`m_` members, each listed in VisitFields)
+// behind a getter and a setter, never as public data: a setter can react to the change (hold room
+// for more particles, rebuild a shape, clamp or refuse a value, mark something dirty) without its
+// callers having to know, and a component whose setters are plain today can start reacting later
+// without touching them. Game components are outside this rule: many keep public fields under the
+// names of their design.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <type_traits>
 
@@ -65,7 +92,7 @@ public:
     template <typename T>
     static void NoteHooks(Component& made) {
         made.m_noUpdate = !OverridesUpdate<T>();
-        made.m_noLateUpdate = !OverridesLateUpdate<T>();
+        made.m_noAfterUpdate = !OverridesAfterUpdate<T>();
     }
 
 protected:
@@ -79,7 +106,7 @@ protected:
     /// frame walks past the many components that never override them (ropes, pieces) at the cost of
     /// a flag test. An override must not call these base versions.
     virtual void OnUpdate() { m_noUpdate = true; }
-    virtual void OnAfterUpdate() { m_noLateUpdate = true; }
+    virtual void OnAfterUpdate() { m_noAfterUpdate = true; }
     virtual void OnDestroyed() {}
     /// Another object's collider began to overlap this object's trigger volume.
     virtual void OnTriggerEntered(GameObject& /*other*/) {}
@@ -104,7 +131,7 @@ private:
         }
     }
     template <typename T>
-    static constexpr bool OverridesLateUpdate() {
+    static constexpr bool OverridesAfterUpdate() {
         if constexpr (requires { &T::OnAfterUpdate; }) {
             return !std::is_same_v<decltype(&T::OnAfterUpdate), Hook>;
         } else {
@@ -112,15 +139,26 @@ private:
         }
     }
 
+    /// Where the component is in its lifecycle (see the header comment).
+    enum class Stage : std::uint8_t { Made, Created, Live, Running, Stopped };
+
+    bool WasCreated() const { return m_stage != Stage::Made; }
+    /// OnEnabled ran last (not OnDisabled).
+    bool IsLive() const { return m_stage == Stage::Live || m_stage == Stage::Running; }
+    /// OnFirstFrame has run.
+    bool HasStarted() const { return m_stage == Stage::Running || m_stage == Stage::Stopped; }
+    // The moves between stages; each asserts the stage it starts from.
+    void MarkCreated();        // Made -> Created
+    void MarkLive(bool live);  // Created <-> Live, Stopped <-> Running
+    void MarkStarted();        // Live -> Running, Created -> Stopped
+
     GameObject* m_owner = nullptr;
     bool m_enabled = true;
-    bool m_created = false;       // OnCreated has run
-    bool m_live = false;          // OnEnabled ran last (not OnDisabled)
-    bool m_started = false;       // OnFirstFrame has run
-    bool m_registered = false;    // in the world's component list
-    bool m_noUpdate = false;      // OnUpdate is the empty default
-    bool m_noLateUpdate = false;  // OnAfterUpdate is the empty default
-    unsigned m_timerEpoch = 0;    // bumped to drop pending timers
+    Stage m_stage = Stage::Made;
+    bool m_registered = false;     // in the world's component list
+    bool m_noUpdate = false;       // OnUpdate is the empty default
+    bool m_noAfterUpdate = false;  // OnAfterUpdate is the empty default
+    unsigned m_timerEpoch = 0;     // bumped to drop pending timers
     unsigned long long m_createdFrame = 0;
     std::size_t m_index = 0;  // place in the world's component list
     static constexpr std::size_t kNoSlot = ~std::size_t{0};

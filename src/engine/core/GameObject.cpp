@@ -43,7 +43,7 @@ void GameObject::RefreshActiveInHierarchy(bool parentActive) {
             // A hook may have switched this object again meanwhile; act on its state as it is now.
             if (object->m_activeInHierarchy != now) break;
             if (now) {
-                if (!c.m_created) {
+                if (!c.WasCreated()) {
                     m_world->CreateHook(c);
                 } else {
                     m_world->EnableHook(c);

@@ -84,7 +84,7 @@ void World::Awaken(GameObject& root) {
     if (!root.ActiveInHierarchy()) return;
     for (std::size_t i = 0; i < root.m_components.size(); ++i) {
         Component& c = *root.m_components[i];
-        if (!c.m_created && !c.IsDestroying()) CreateHook(c);
+        if (!c.WasCreated() && !c.IsDestroying()) CreateHook(c);
     }
     for (std::size_t i = 0; i < root.m_children.size(); ++i)
         Awaken(*root.m_children[i]);
@@ -112,7 +112,7 @@ void World::Register(Component& component) {
     component.m_createdFrame = m_time.frameCount;
     m_components.push_back(&component);
     m_pendingStart.emplace_back(component);
-    const bool wants[2] = {!component.m_noUpdate, !component.m_noLateUpdate};
+    const bool wants[2] = {!component.m_noUpdate, !component.m_noAfterUpdate};
     for (int list = 0; list < 2; ++list) {
         if (!wants[list]) continue;
         component.m_hookSlot[list] = m_hookLists[list].size();
@@ -148,21 +148,21 @@ void World::CloseHookHoles() {
 }
 
 void World::CreateHook(Component& component) {
-    component.m_created = true;
+    component.MarkCreated();
     Register(component);
     component.OnCreated();
     if (component.IsActiveAndEnabled()) EnableHook(component);
 }
 
 void World::EnableHook(Component& component) {
-    if (component.m_live || !component.IsActiveAndEnabled()) return;
-    component.m_live = true;
+    if (component.IsLive() || !component.IsActiveAndEnabled()) return;
+    component.MarkLive(true);
     component.OnEnabled();
 }
 
 void World::DisableHook(Component& component) {
-    if (!component.m_live) return;
-    component.m_live = false;
+    if (!component.IsLive()) return;
+    component.MarkLive(false);
     ++component.m_timerEpoch;
     component.OnDisabled();
 }
@@ -170,14 +170,14 @@ void World::DisableHook(Component& component) {
 void World::SendTriggerEntered(GameObject& target, GameObject& other) {
     for (std::size_t i = 0; i < target.m_components.size(); ++i) {
         Component& c = *target.m_components[i];
-        if (c.m_created && c.IsActiveAndEnabled()) c.OnTriggerEntered(other);
+        if (c.WasCreated() && c.IsActiveAndEnabled()) c.OnTriggerEntered(other);
     }
 }
 
 void World::SendVisibility(GameObject& target, bool visible) {
     for (std::size_t i = 0; i < target.m_components.size(); ++i) {
         Component& c = *target.m_components[i];
-        if (!c.m_created || c.IsDestroying()) continue;
+        if (!c.WasCreated() || c.IsDestroying()) continue;
         if (visible) {
             c.OnEnteredView();
         } else {
@@ -351,13 +351,13 @@ void World::RunFirstFrameHooks() {
     std::size_t kept = 0;
     for (std::size_t i = 0; i < pending.size(); ++i) {
         Component* c = pending[i].Get();
-        if (!c || c->m_started || c->IsDestroying()) continue;
+        if (!c || c->HasStarted() || c->IsDestroying()) continue;
         if (c->m_createdFrame >= m_time.frameCount || !c->IsActiveAndEnabled()) {
             if (kept != i) pending[kept] = std::move(pending[i]);
             ++kept;
             continue;
         }
-        c->m_started = true;
+        c->MarkStarted();
         c->OnFirstFrame();
     }
     pending.resize(kept);
@@ -367,22 +367,22 @@ void World::RunFirstFrameHooks() {
     pending.clear();
 }
 
-void World::RunUpdateHooks(bool late) {
-    std::vector<Component*>& list = m_hookLists[late ? 1 : 0];
+void World::RunUpdateHooks(bool after) {
+    std::vector<Component*>& list = m_hookLists[after ? 1 : 0];
     // Components made by the hooks are appended and first run next frame, as their start is then.
     const std::size_t n = list.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = list[i];
         if (!c) continue;
-        if (late ? c->m_noLateUpdate : c->m_noUpdate) {
+        if (after ? c->m_noAfterUpdate : c->m_noUpdate) {
             // Its empty default ran once: it leaves the list.
             list[i] = nullptr;
-            c->m_hookSlot[late ? 1 : 0] = Component::kNoSlot;
+            c->m_hookSlot[after ? 1 : 0] = Component::kNoSlot;
             m_hookHoles = true;
             continue;
         }
-        if (!c->m_started || !c->IsActiveAndEnabled()) continue;
-        if (late) {
+        if (!c->HasStarted() || !c->IsActiveAndEnabled()) continue;
+        if (after) {
             c->OnAfterUpdate();
         } else {
             c->OnUpdate();
@@ -396,7 +396,7 @@ void World::RunDestroyHooks(GameObject& object) {
     for (std::size_t i = 0; i < object.m_components.size(); ++i) {
         Component& c = *object.m_components[i];
         DisableHook(c);
-        if (c.m_created) c.OnDestroyed();
+        if (c.WasCreated()) c.OnDestroyed();
         Unregister(c);
     }
     for (std::size_t i = 0; i < object.m_children.size(); ++i)
@@ -412,7 +412,7 @@ void World::DestroyNow(GameObject& object) {
 
 void World::DestroyNow(Component& component) {
     DisableHook(component);
-    if (component.m_created) component.OnDestroyed();
+    if (component.WasCreated()) component.OnDestroyed();
     Unregister(component);
     auto& list = component.m_owner->m_components;
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &component; });

@@ -135,9 +135,9 @@ public:
     /// Components that are active and enabled, in creation order (a snapshot may go stale as the
     /// frame goes on: check IsActiveAndEnabled again before use).
     std::size_t ComponentCount() const { return m_components.size(); }
-    /// Components the every-frame (late false) or after-every-frame (late true) walk visits: those
+    /// Components the every-frame (after false) or after-every-frame (after true) walk visits: those
     /// whose type overrides that hook (and, until the end of the frame, ones that just left).
-    std::size_t HookedCount(bool late) const { return m_hookLists[late ? 1 : 0].size(); }
+    std::size_t HookedCount(bool after) const { return m_hookLists[after ? 1 : 0].size(); }
 
     // --- counts (tests and diagnostics; each walks what it counts) ------------------------------
     /// Objects in the world, persistent ones and those waiting for end-of-frame destruction included.
@@ -196,7 +196,7 @@ private:
 
     void RunSystems(Phase phase);
     void RunFirstFrameHooks();
-    void RunUpdateHooks(bool late);
+    void RunUpdateHooks(bool after);
     void RunTimers();
     bool TimerLive(const Timer& t) const;
     void FreeTimer(std::uint32_t slot);

@@ -20,16 +20,23 @@ struct Ray {
 class Camera : public Component {
 public:
     /// Vertical field of view in degrees (perspective cameras).
-    float fieldOfView = 60.0f;
-    float nearClip = 0.3f;
-    float farClip = 1000.0f;
-    bool orthographic = false;
+    float FieldOfView() const { return m_fieldOfView; }
+    void SetFieldOfView(float degrees) { m_fieldOfView = degrees; }
+    float NearClip() const { return m_nearClip; }
+    void SetNearClip(float distance) { m_nearClip = distance; }
+    float FarClip() const { return m_farClip; }
+    void SetFarClip(float distance) { m_farClip = distance; }
+    bool Orthographic() const { return m_orthographic; }
+    void SetOrthographic(bool orthographic) { m_orthographic = orthographic; }
     /// Half the view's height in world units (orthographic cameras).
-    float orthographicSize = 5.0f;
+    float OrthographicSize() const { return m_orthographicSize; }
+    void SetOrthographicSize(float halfHeight) { m_orthographicSize = halfHeight; }
     /// The main camera is the one the game's conversions use; the first active one marked main wins.
-    bool main = false;
+    bool IsMain() const { return m_main; }
+    void SetMain(bool main) { m_main = main; }
     /// Cameras draw in ascending depth.
-    float depth = 0.0f;
+    float Depth() const { return m_depth; }
+    void SetDepth(float depth) { m_depth = depth; }
 
     void VisitFields(FieldVisitor& v) override;
 
@@ -61,6 +68,15 @@ public:
 protected:
     void OnEnabled() override;
     void OnDisabled() override;
+
+private:
+    float m_fieldOfView = 60.0f;
+    float m_nearClip = 0.3f;
+    float m_farClip = 1000.0f;
+    bool m_orthographic = false;
+    float m_orthographicSize = 5.0f;
+    bool m_main = false;
+    float m_depth = 0.0f;
 };
 
 }  // namespace engine

@@ -144,8 +144,8 @@ void DrawList::Gather(Runtime& runtime) {
     m_view.up = t.Up();
     m_view.forward = t.Forward();
     m_view.tanHalfFov = glm::vec2(0.0f);
-    if (!camera->orthographic) {
-        float tanY = std::tan(glm::radians(camera->fieldOfView) * 0.5f);
+    if (!camera->Orthographic()) {
+        float tanY = std::tan(glm::radians(camera->FieldOfView()) * 0.5f);
         m_view.tanHalfFov = {tanY * camera->Aspect(), tanY};
     }
     const VisibilitySystem* visibility = runtime.FindService<VisibilitySystem>();
@@ -362,9 +362,9 @@ void DrawList::GatherTrails(const World& world) {
     std::vector<glm::vec3>& points = m_strandPoints;
     std::vector<float>& alphas = m_strandAlphas;
     for (const Trail* trail : Trail::Live()) {
-        if (&trail->GetWorld() != &world || !trail->IsActiveAndEnabled() || trail->time <= 0.0f) continue;
+        if (&trail->GetWorld() != &world || !trail->IsActiveAndEnabled() || trail->Time() <= 0.0f) continue;
         const std::vector<Trail::Point>& all = trail->Points();
-        const float halfWidth = trail->width * 0.5f;
+        const float halfWidth = trail->Width() * 0.5f;
         std::size_t begin = 0;
         while (begin < all.size()) {
             std::size_t end = begin + 1;
@@ -373,7 +373,7 @@ void DrawList::GatherTrails(const World& world) {
             points.clear();
             alphas.clear();
             for (std::size_t i = begin; i < end; ++i) {
-                const float age = static_cast<float>(now - all[i].born) / trail->time;
+                const float age = static_cast<float>(now - all[i].born) / trail->Time();
                 points.push_back(all[i].position);
                 alphas.push_back(std::clamp(1.0f - age, 0.0f, 1.0f));
             }
@@ -394,8 +394,8 @@ void DrawList::GatherTrails(const World& world) {
                     const float len = glm::length(across);
                     side[k] = (len > 1e-6f ? across / len : m_view.right) * halfWidth;
                 }
-                const glm::vec4 c0(glm::vec3(trail->color), trail->color.w * alphas[i]);
-                const glm::vec4 c1(glm::vec3(trail->color), trail->color.w * alphas[i + 1]);
+                const glm::vec4 c0(glm::vec3(trail->Color()), trail->Color().w * alphas[i]);
+                const glm::vec4 c1(glm::vec3(trail->Color()), trail->Color().w * alphas[i + 1]);
                 const RibbonVertex l0{points[i] - side[0], c0};
                 const RibbonVertex r0{points[i] + side[0], c0};
                 const RibbonVertex l1{points[i + 1] - side[1], c1};
@@ -410,7 +410,7 @@ void DrawList::GatherTrails(const World& world) {
 void DrawList::GatherParticles(const World& world) {
     const double now = world.GetTime().time;
     for (const ParticleEmitter* emitter : ParticleEmitter::Live()) {
-        if (&emitter->GetWorld() != &world || !emitter->IsActiveAndEnabled() || emitter->lifetime <= 0.0f)
+        if (&emitter->GetWorld() != &world || !emitter->IsActiveAndEnabled() || emitter->Lifetime() <= 0.0f)
             continue;
         const glm::vec3 origin = emitter->GetTransform().Position();
         const std::uint64_t seed = Fnv1a(emitter->Owner().Name());
@@ -425,11 +425,11 @@ void DrawList::GatherParticles(const World& world) {
             first = false;
             const std::uint64_t h =
                 Mix(seed ^ Mix(static_cast<std::uint64_t>(cell) * 0x9e3779b97f4a7c15ull + inCell));
-            const float life = std::clamp(age / emitter->lifetime, 0.0f, 1.0f);
+            const float life = std::clamp(age / emitter->Lifetime(), 0.0f, 1.0f);
             ParticleQuad quad;
-            quad.position = origin + DirectionFromHash(h) * (emitter->speed * age);
-            quad.size = emitter->size * (1.0f - 0.6f * life);
-            quad.color = emitter->color;
+            quad.position = origin + DirectionFromHash(h) * (emitter->Speed() * age);
+            quad.size = emitter->Size() * (1.0f - 0.6f * life);
+            quad.color = emitter->Color();
             quad.color.w *= 1.0f - life;
             m_particles.push_back(quad);
         }

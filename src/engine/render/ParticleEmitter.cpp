@@ -20,12 +20,32 @@ const std::vector<ParticleEmitter*>& ParticleEmitter::Live() {
     return LiveEmitters();
 }
 
+void ParticleEmitter::SetRate(float rate) {
+    m_rate = rate;
+    HoldRoom();
+}
+
+void ParticleEmitter::SetBurst(int burst) {
+    m_burst = burst;
+    HoldRoom();
+}
+
+void ParticleEmitter::SetLifetime(float seconds) {
+    m_lifetime = seconds;
+    HoldRoom();
+}
+
+void ParticleEmitter::SetMaxParticles(int count) {
+    m_maxParticles = count;
+    HoldRoom();
+}
+
 void ParticleEmitter::Play() {
     m_playing = true;
     m_emitting = true;
     m_playTime = 0.0f;
     m_owed = 0.0f;
-    Emit(burst);
+    Emit(m_burst);
 }
 
 void ParticleEmitter::Stop(bool clear) {
@@ -35,23 +55,23 @@ void ParticleEmitter::Stop(bool clear) {
 }
 
 void ParticleEmitter::Emit(int count) {
-    int room = std::max(0, maxParticles - ParticleCount());
+    int room = std::max(0, m_maxParticles - ParticleCount());
     count = std::min(count, room);
     for (int i = 0; i < count; ++i)
         m_ages.push_back(0.0f);
 }
 
 void ParticleEmitter::VisitFields(FieldVisitor& v) {
-    v.Field("playOnStart", playOnStart);
-    v.Field("loop", loop);
-    v.Field("duration", duration);
-    v.Field("rate", rate);
-    v.Field("burst", burst);
-    v.Field("lifetime", lifetime);
-    v.Field("maxParticles", maxParticles);
-    v.Field("color", color);
-    v.Field("size", size);
-    v.Field("speed", speed);
+    v.Field("playOnStart", m_playOnStart);
+    v.Field("loop", m_loop);
+    v.Field("duration", m_duration);
+    v.Field("rate", m_rate);
+    v.Field("burst", m_burst);
+    v.Field("lifetime", m_lifetime);
+    v.Field("maxParticles", m_maxParticles);
+    v.Field("color", m_color);
+    v.Field("size", m_size);
+    v.Field("speed", m_speed);
     HoldRoom();
 }
 
@@ -61,16 +81,17 @@ void ParticleEmitter::OnCreated() {
 
 void ParticleEmitter::HoldRoom() {
     // A burst and what the rate lets out over a lifetime, with a step's particles to spare.
-    const double perSecond = std::max(0.0, static_cast<double>(rate));
-    const double alive = std::max(0, burst) +
-                         std::ceil(perSecond * std::max(0.0, static_cast<double>(lifetime))) +
+    const double perSecond = std::max(0.0, static_cast<double>(m_rate));
+    const double alive = std::max(0, m_burst) +
+                         std::ceil(perSecond * std::max(0.0, static_cast<double>(m_lifetime))) +
                          std::ceil(perSecond * kFixedStep) + 1.0;
-    m_ages.reserve(static_cast<std::size_t>(std::min(alive, static_cast<double>(std::max(0, maxParticles)))));
+    m_ages.reserve(
+        static_cast<std::size_t>(std::min(alive, static_cast<double>(std::max(0, m_maxParticles)))));
 }
 
 void ParticleEmitter::OnEnabled() {
     LiveEmitters().push_back(this);
-    if (playOnStart) Play();
+    if (m_playOnStart) Play();
 }
 
 void ParticleEmitter::OnDisabled() {
@@ -82,17 +103,17 @@ void ParticleEmitter::OnUpdate() {
     const float dt = GetWorld().GetTime().deltaTime;
     for (float& age : m_ages)
         age += dt;
-    std::erase_if(m_ages, [this](float age) { return age >= lifetime; });
+    std::erase_if(m_ages, [this](float age) { return age >= m_lifetime; });
     if (m_emitting) {
         // A one-shot emitter emits only for the part of this step that is still within its duration.
         float emitFor = dt;
-        if (!loop) emitFor = std::clamp(duration - m_playTime, 0.0f, dt);
+        if (!m_loop) emitFor = std::clamp(m_duration - m_playTime, 0.0f, dt);
         m_playTime += dt;
-        m_owed += std::max(0.0f, rate) * emitFor;
+        m_owed += std::max(0.0f, m_rate) * emitFor;
         float whole = std::floor(m_owed);
         m_owed -= whole;
         Emit(static_cast<int>(whole));
-        if (!loop && m_playTime >= duration) m_emitting = false;
+        if (!m_loop && m_playTime >= m_duration) m_emitting = false;
     } else if (m_playing) {
         m_playTime += dt;
     }

@@ -8,7 +8,8 @@
 // cleared) and the emitter is no longer playing. No more than maxParticles live at a time. Stepped in
 // the every-frame hook; with playOnStart the emitter plays each time it is enabled, and disabling it
 // stops it and clears its particles. An emitter holds room, from its creation (or its content), for the
-// particles its burst and rate keep alive at once (up to maxParticles).
+// particles its burst and rate keep alive at once (up to maxParticles), and holds more when a setter
+// raises one of those.
 //
 // Content fields: "playOnStart" (true), "loop" (true), "duration" (seconds, 5), "rate" (per second,
 // 10), "burst" (0), "lifetime" (seconds, 5), "maxParticles" (1000), "color" (rgba, white), "size"
@@ -25,18 +26,38 @@ namespace engine {
 
 class ParticleEmitter final : public Component {
 public:
-    bool playOnStart = true;
-    bool loop = true;
-    float duration = 5.0f;
-    float rate = 10.0f;
-    int burst = 0;
-    float lifetime = 5.0f;
-    int maxParticles = 1000;
-    glm::vec4 color{1.0f};
-    float size = 1.0f;
-    float speed = 5.0f;
-
     ParticleEmitter() = default;
+
+    // --- settings (the content fields) -----------------------------------------------------------
+    bool PlayOnStart() const { return m_playOnStart; }
+    void SetPlayOnStart(bool play) { m_playOnStart = play; }
+    bool Loop() const { return m_loop; }
+    void SetLoop(bool loop) { m_loop = loop; }
+    /// Seconds a one-shot emitter emits for.
+    float Duration() const { return m_duration; }
+    void SetDuration(float seconds) { m_duration = seconds; }
+    /// Particles a second while emitting.
+    float Rate() const { return m_rate; }
+    void SetRate(float rate);
+    /// Particles let out at once by Play.
+    int Burst() const { return m_burst; }
+    void SetBurst(int burst);
+    /// Seconds each particle lives.
+    float Lifetime() const { return m_lifetime; }
+    void SetLifetime(float seconds);
+    int MaxParticles() const { return m_maxParticles; }
+    void SetMaxParticles(int count);
+    /// rgba, each in 0..1.
+    glm::vec4 Color() const { return m_color; }
+    void SetColor(glm::vec4 color) { m_color = color; }
+    /// World units.
+    float Size() const { return m_size; }
+    void SetSize(float size) { m_size = size; }
+    /// World units per second.
+    float Speed() const { return m_speed; }
+    void SetSpeed(float speed) { m_speed = speed; }
+
+    // --- playing ---------------------------------------------------------------------------------
 
     /// Starts playing from the beginning of its duration (a playing emitter restarts).
     void Play();
@@ -69,6 +90,17 @@ protected:
 private:
     /// Reserves the room the header comment promises.
     void HoldRoom();
+
+    bool m_playOnStart = true;
+    bool m_loop = true;
+    float m_duration = 5.0f;
+    float m_rate = 10.0f;
+    int m_burst = 0;
+    float m_lifetime = 5.0f;
+    int m_maxParticles = 1000;
+    glm::vec4 m_color{1.0f};
+    float m_size = 1.0f;
+    float m_speed = 5.0f;
 
     std::vector<float> m_ages;  // seconds each live particle has lived
     float m_playTime = 0.0f;

@@ -24,16 +24,16 @@ constexpr std::uint32_t kNoId = ~std::uint32_t{0};
 // The same arithmetic as Camera::SeesSphere, with the per-camera part done once.
 ViewVolume::ViewVolume(const Camera& camera)
     : worldToCamera(camera.WorldToCamera()),
-      nearClip(camera.nearClip),
-      farClip(camera.farClip),
-      orthographic(camera.orthographic) {
+      nearClip(camera.NearClip()),
+      farClip(camera.FarClip()),
+      orthographic(camera.Orthographic()) {
     float aspect = camera.Aspect();
     if (orthographic) {
-        halfWidth = camera.orthographicSize * aspect;
-        halfHeight = camera.orthographicSize;
+        halfWidth = camera.OrthographicSize() * aspect;
+        halfHeight = camera.OrthographicSize();
         return;
     }
-    tanY = std::tan(glm::radians(camera.fieldOfView) * 0.5f);
+    tanY = std::tan(glm::radians(camera.FieldOfView()) * 0.5f);
     tanX = tanY * aspect;
     normalY = 1.0f / std::sqrt(1.0f + tanY * tanY);
     normalX = 1.0f / std::sqrt(1.0f + tanX * tanX);

@@ -20,8 +20,8 @@ glm::vec2 ScreenPixels(const Component& component) {
 
 float Canvas::ScaleFactor() const {
     glm::vec2 screen = ScreenPixels(*this);
-    float scale =
-        match == CanvasMatch::Height ? screen.y / referenceResolution.y : screen.x / referenceResolution.x;
+    float scale = m_match == CanvasMatch::Height ? screen.y / m_referenceResolution.y
+                                                 : screen.x / m_referenceResolution.x;
     // A zero or broken reference would make every rect infinite; keep pixels as units instead.
     return std::isfinite(scale) && scale > 0.0f ? scale : 1.0f;
 }
@@ -31,8 +31,12 @@ glm::vec2 Canvas::Size() const {
 }
 
 const Camera* Canvas::DrawCamera() const {
-    const Camera* c = camera.Get();
+    const Camera* c = m_camera.Get();
     return c && c->IsActiveAndEnabled() && !c->IsDestroying() ? c : nullptr;
+}
+
+void Canvas::SetInterfaceCamera(Camera* camera) {
+    m_camera.Reset(camera);
 }
 
 UiRect* Canvas::Rect() const {
@@ -66,11 +70,11 @@ void Canvas::Place(UiRect& root) {
     glm::vec2 screen = ScreenPixels(*this);
     if (const Camera* c = DrawCamera()) {
         const Transform& eye = c->GetTransform();
-        float viewHeight = c->orthographic
-                               ? 2.0f * c->orthographicSize
-                               : 2.0f * planeDistance * std::tan(glm::radians(c->fieldOfView) * 0.5f);
+        float viewHeight = c->Orthographic()
+                               ? 2.0f * c->OrthographicSize()
+                               : 2.0f * m_planeDistance * std::tan(glm::radians(c->FieldOfView()) * 0.5f);
         worldPerUnit = viewHeight / Size().y;
-        position = eye.Position() + eye.Forward() * planeDistance;
+        position = eye.Position() + eye.Forward() * m_planeDistance;
         rotation = eye.Rotation();
     } else {
         worldPerUnit = ScaleFactor();
@@ -102,11 +106,11 @@ void Canvas::OnDisabled() {
 }
 
 void Canvas::VisitFields(FieldVisitor& v) {
-    v.Field("referenceResolution", referenceResolution);
-    v.Field("match", match);
-    v.Field("camera", camera);
-    v.Field("planeDistance", planeDistance);
-    v.Field("sortOrder", sortOrder);
+    v.Field("referenceResolution", m_referenceResolution);
+    v.Field("match", m_match);
+    v.Field("camera", m_camera);
+    v.Field("planeDistance", m_planeDistance);
+    v.Field("sortOrder", m_sortOrder);
 }
 
 }  // namespace engine

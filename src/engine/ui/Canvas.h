@@ -41,14 +41,22 @@ enum class CanvasMatch { Width = 0, Height = 1 };
 
 class Canvas final : public Component {
 public:
-    glm::vec2 referenceResolution = glm::vec2(kReferenceScreen);
-    CanvasMatch match = CanvasMatch::Width;
-    /// The interface camera; none draws straight onto the screen.
-    Ref<Camera> camera;
-    float planeDistance = 100.0f;
-    int sortOrder = 0;
-
     Canvas() = default;
+
+    /// The screen size in pixels the layout is authored for.
+    glm::vec2 ReferenceResolution() const { return m_referenceResolution; }
+    void SetReferenceResolution(glm::vec2 resolution) { m_referenceResolution = resolution; }
+    CanvasMatch Match() const { return m_match; }
+    void SetMatch(CanvasMatch match) { m_match = match; }
+    /// The interface camera, or nullptr: none (or one that is gone) draws straight onto the screen.
+    Camera* InterfaceCamera() const { return m_camera.Get(); }
+    void SetInterfaceCamera(Camera* camera);
+    /// World units in front of the interface camera.
+    float PlaneDistance() const { return m_planeDistance; }
+    void SetPlaneDistance(float distance) { m_planeDistance = distance; }
+    /// Higher canvases are on top for the pointer.
+    int SortOrder() const { return m_sortOrder; }
+    void SetSortOrder(int order) { m_sortOrder = order; }
 
     /// Screen pixels per canvas unit.
     float ScaleFactor() const;
@@ -80,6 +88,12 @@ private:
 
     /// Sets the canvas object's Transform and the root rect's settings from the screen and camera.
     void Place(UiRect& root);
+
+    glm::vec2 m_referenceResolution = glm::vec2(kReferenceScreen);
+    CanvasMatch m_match = CanvasMatch::Width;
+    Ref<Camera> m_camera;
+    float m_planeDistance = 100.0f;
+    int m_sortOrder = 0;
 };
 
 }  // namespace engine

@@ -42,8 +42,8 @@ void PaintImage(const UiImage& image, const UiRect& rect, OverlayPainter& painte
     quad.center = (bl + tr) * 0.5f;
     quad.size = {glm::length(br - bl), glm::length(tl - bl)};
     quad.rotation = glm::degrees(std::atan2(br.y - bl.y, br.x - bl.x));
-    quad.color = image.color;
-    quad.image = image.sprite;
+    quad.color = image.Color();
+    quad.image = image.Sprite();
     painter.Quad(quad);
 }
 
@@ -54,12 +54,12 @@ void PaintLabel(const Label& label, const UiRect& rect, const Outline* outline, 
     const float height =
         RectLocalToScreen(rect, {local.min.x, local.Max().y}).y - RectLocalToScreen(rect, local.min).y;
     const float scale = local.size.y > 0.0f ? std::fabs(height) / local.size.y : 1.0f;
-    const float size = label.fontSize * scale;
+    const float size = label.FontSize() * scale;
     if (size <= 0.0f) return;
-    const int column = static_cast<int>(label.alignment) % 3;  // 0 left, 1 centre, 2 right
-    const int row = static_cast<int>(label.alignment) / 3;     // 0 top, 1 middle, 2 bottom
+    const int column = static_cast<int>(label.Alignment()) % 3;  // 0 left, 1 centre, 2 right
+    const int row = static_cast<int>(label.Alignment()) / 3;     // 0 top, 1 middle, 2 bottom
 
-    const std::string_view all = label.text;
+    const std::string_view all = label.Text();
     const auto lineCount = static_cast<std::size_t>(std::count(all.begin(), all.end(), '\n')) + 1;
 
     const float step = size * kLineSpacing;
@@ -69,7 +69,7 @@ void PaintLabel(const Label& label, const UiRect& rect, const Outline* outline, 
     if (row == 2) top = bounds.min.y + block;
     OverlayText text;
     text.size = size;
-    text.bold = Bold(label.font);
+    text.bold = Bold(label.Font());
     text.align = column == 0 ? TextAlign::Left : column == 1 ? TextAlign::Center : TextAlign::Right;
     const float x = column == 0   ? bounds.min.x
                     : column == 1 ? (bounds.min.x + bounds.max.x) * 0.5f
@@ -84,14 +84,14 @@ void PaintLabel(const Label& label, const UiRect& rect, const Outline* outline, 
         const glm::vec2 at(x, top - step * (static_cast<float>(i) + 0.5f));
         if (outline && outline->IsActiveAndEnabled() && outline->color.w > 0.0f) {
             text.color = outline->color;
-            text.color.w *= label.color.w;
+            text.color.w *= label.Color().w;
             const glm::vec2 d = outline->distance * scale;
             for (glm::vec2 shift : {d, glm::vec2(-d.x, d.y), glm::vec2(d.x, -d.y), -d}) {
                 text.position = at + shift;
                 painter.Text(text);
             }
         }
-        text.color = label.color;
+        text.color = label.Color();
         text.position = at;
         painter.Text(text);
     }
@@ -108,7 +108,7 @@ void CanvasPass::Paint(OverlayPainter& painter) {
     // An insertion sort: stable like the canvases' order of making, and it needs no buffer.
     m_order.assign(ui->Canvases().begin(), ui->Canvases().end());
     for (std::size_t i = 1; i < m_order.size(); ++i) {
-        for (std::size_t j = i; j > 0 && m_order[j]->sortOrder < m_order[j - 1]->sortOrder; --j)
+        for (std::size_t j = i; j > 0 && m_order[j]->SortOrder() < m_order[j - 1]->SortOrder(); --j)
             std::swap(m_order[j], m_order[j - 1]);
     }
     for (const Canvas* canvas : m_order) {
@@ -129,12 +129,13 @@ void CanvasPass::PaintObject(const GameObject& object, OverlayPainter& painter) 
         const Outline* outline = object.GetComponent<Outline>();
         for (const auto& component : object.Components()) {
             const auto* visual = dynamic_cast<const UiVisual*>(component.get());
-            if (!visual || !visual->IsActiveAndEnabled() || visual->IsDestroying() || visual->color.w <= 0.0f)
+            if (!visual || !visual->IsActiveAndEnabled() || visual->IsDestroying() ||
+                visual->Color().w <= 0.0f)
                 continue;
             if (const auto* image = dynamic_cast<const UiImage*>(visual)) {
                 PaintImage(*image, *rect, painter);
             } else if (const auto* label = dynamic_cast<const Label*>(visual);
-                       label && !label->text.empty()) {
+                       label && !label->Text().empty()) {
                 PaintLabel(*label, *rect, outline, painter);
             }
         }

@@ -6,10 +6,10 @@ namespace engine {
 
 void Label::VisitFields(FieldVisitor& v) {
     UiVisual::VisitFields(v);
-    v.Field("text", text);
-    v.Field("font", font);
-    v.Field("fontSize", fontSize);
-    v.Field("alignment", alignment);
+    v.Field("text", m_text);
+    v.Field("font", m_font);
+    v.Field("fontSize", m_fontSize);
+    v.Field("alignment", m_alignment);
 }
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "engine/ui/UiVisual.h"
 
@@ -29,14 +30,27 @@ enum class LabelAlign {
 
 class Label final : public UiVisual {
 public:
-    std::string text;
-    std::string font;
-    float fontSize = 40.0f;
-    LabelAlign alignment = LabelAlign::Center;
-
     Label() : UiVisual(false) {}
 
+    const std::string& Text() const { return m_text; }
+    /// Copied into the label's own string, whose room is kept: a text that fits allocates nothing.
+    void SetText(std::string_view text) { m_text.assign(text); }
+    /// A font name; "" for the default font.
+    const std::string& Font() const { return m_font; }
+    void SetFont(std::string_view font) { m_font.assign(font); }
+    /// Canvas units.
+    float FontSize() const { return m_fontSize; }
+    void SetFontSize(float size) { m_fontSize = size; }
+    LabelAlign Alignment() const { return m_alignment; }
+    void SetAlignment(LabelAlign alignment) { m_alignment = alignment; }
+
     void VisitFields(FieldVisitor& v) override;
+
+private:
+    std::string m_text;
+    std::string m_font;
+    float m_fontSize = 40.0f;
+    LabelAlign m_alignment = LabelAlign::Center;
 };
 
 }  // namespace engine

@@ -5,7 +5,7 @@
 namespace engine {
 
 void Pressable::VisitFields(FieldVisitor& v) {
-    v.Field("interactable", interactable);
+    v.Field("interactable", m_interactable);
 }
 
 }  // namespace engine

@@ -16,11 +16,13 @@ class Pressable : public Component {
 public:
     ~Pressable() override = default;
 
-    bool interactable = true;
+    /// Whether it acts on a press it takes (see the header comment).
+    bool Interactable() const { return m_interactable; }
+    void SetInteractable(bool interactable) { m_interactable = interactable; }
 
     /// Whether it acts on the pointer now: interactable, enabled and on an active object that is not
     /// being destroyed.
-    bool CanPress() const { return interactable && IsActiveAndEnabled() && !IsDestroying(); }
+    bool CanPress() const { return m_interactable && IsActiveAndEnabled() && !IsDestroying(); }
 
     void VisitFields(FieldVisitor& v) override;
 
@@ -32,6 +34,8 @@ protected:
 
 private:
     friend class UiSystem;
+
+    bool m_interactable = true;
 };
 
 }  // namespace engine

@@ -6,7 +6,7 @@ namespace engine {
 
 void UiImage::VisitFields(FieldVisitor& v) {
     UiVisual::VisitFields(v);
-    v.Field("sprite", sprite);
+    v.Field("sprite", m_sprite);
 }
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "engine/ui/UiVisual.h"
 
@@ -12,11 +13,16 @@ namespace engine {
 
 class UiImage final : public UiVisual {
 public:
-    std::string sprite;
-
     UiImage() : UiVisual(true) {}
 
+    /// A sprite name; "" for a plain rectangle of the colour.
+    const std::string& Sprite() const { return m_sprite; }
+    void SetSprite(std::string_view sprite) { m_sprite.assign(sprite); }
+
     void VisitFields(FieldVisitor& v) override;
+
+private:
+    std::string m_sprite;
 };
 
 }  // namespace engine

@@ -71,7 +71,7 @@ bool UiSystem::Collect(const GameObject& object, glm::vec2 screen, const Camera*
     }
 
     UiVisual* visual = object.GetComponent<UiVisual>();
-    if (!visual || !visual->raycastTarget || !visual->IsActiveAndEnabled()) return false;
+    if (!visual || !visual->RaycastTarget() || !visual->IsActiveAndEnabled()) return false;
     const UiRect* rect = visual->Rect();
     if (!rect) return false;
     std::optional<glm::vec2> local = ScreenToRectLocal(object.GetTransform(), screen, camera);
@@ -85,7 +85,7 @@ bool UiSystem::Raycast(glm::vec2 screen, std::vector<UiHit>& out, bool firstOnly
     // Sort orders may change at any time, so each query puts the few canvases in order again: an
     // insertion sort, stable (equals keep the order they were enabled in) and free of allocation.
     for (std::size_t i = 1; i < m_canvases.size(); ++i) {
-        for (std::size_t j = i; j > 0 && m_canvases[j - 1]->sortOrder > m_canvases[j]->sortOrder; --j) {
+        for (std::size_t j = i; j > 0 && m_canvases[j - 1]->SortOrder() > m_canvases[j]->SortOrder(); --j) {
             std::swap(m_canvases[j - 1], m_canvases[j]);
         }
     }

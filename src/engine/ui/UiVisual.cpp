@@ -14,8 +14,8 @@ UiRect* UiVisual::Rect() const {
 }
 
 void UiVisual::VisitFields(FieldVisitor& v) {
-    v.Field("color", color);
-    v.Field("raycastTarget", raycastTarget);
+    v.Field("color", m_color);
+    v.Field("raycastTarget", m_raycastTarget);
 }
 
 TweenHandle FadeAlpha(UiVisual& visual, float to, float seconds, TweenDef def) {

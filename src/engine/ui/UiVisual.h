@@ -23,11 +23,13 @@ public:
     ~UiVisual() override = default;
 
     /// rgba, each in 0..1.
-    glm::vec4 color{1.0f};
-    bool raycastTarget = true;
-
-    float Alpha() const { return color.w; }
-    void SetAlpha(float alpha) { color.w = alpha; }
+    glm::vec4 Color() const { return m_color; }
+    void SetColor(glm::vec4 color) { m_color = color; }
+    float Alpha() const { return m_color.w; }
+    void SetAlpha(float alpha) { m_color.w = alpha; }
+    /// Whether it catches the pointer (see the header comment).
+    bool RaycastTarget() const { return m_raycastTarget; }
+    void SetRaycastTarget(bool catches) { m_raycastTarget = catches; }
 
     /// The rect this visual fills, or nullptr.
     UiRect* Rect() const;
@@ -35,7 +37,11 @@ public:
     void VisitFields(FieldVisitor& v) override;
 
 protected:
-    explicit UiVisual(bool catchesPointer) : raycastTarget(catchesPointer) {}
+    explicit UiVisual(bool catchesPointer) : m_raycastTarget(catchesPointer) {}
+
+private:
+    glm::vec4 m_color{1.0f};
+    bool m_raycastTarget = true;
 };
 
 /// Fades the visual's alpha from what it is now to `to` over `seconds`, through the tween manager's

@@ -28,5 +28,6 @@ void CameraAdjust::OnFirstFrame() {
     engine::Camera* camera = Owner().GetComponent<engine::Camera>();
     if (!camera) return;
     const glm::ivec2 screen = engine::Runtime::Current().ScreenSize();
-    camera->fieldOfView *= Factor(static_cast<float>(screen.x), static_cast<float>(screen.y));
+    camera->SetFieldOfView(camera->FieldOfView() *
+                           Factor(static_cast<float>(screen.x), static_cast<float>(screen.y)));
 }

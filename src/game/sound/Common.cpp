@@ -335,7 +335,7 @@ engine::GameObject* Common::InstantiateDump(std::string_view path, engine::GameO
     if (!copy) return nullptr;
     for (engine::Label* label : copy->FindComponentsInTree<engine::Label>()) {
         const std::string& name = label->Owner().Name();
-        if (name.starts_with('@')) label->text = TextOf(name);
+        if (name.starts_with('@')) label->SetText(TextOf(name));
     }
     return copy;
 }

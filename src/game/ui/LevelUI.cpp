@@ -71,12 +71,12 @@ void LevelUI::OnDestroyed() {
 // ===== Set-up and the ride's start ================================================================
 
 void LevelUI::OnFirstFrame() {
-    if (engine::UiImage* flash = ccflash_Image()) flashColor = glm::vec4(glm::vec3(flash->color), 0.0f);
+    if (engine::UiImage* flash = ccflash_Image()) flashColor = glm::vec4(glm::vec3(flash->Color()), 0.0f);
     if (engine::UiRect* mask = ccfeverMask_Rect()) feverSize = mask->Size();
     feverMaxHeight = feverSize.y;
     UpdateFever();
     if (engine::Label* level = cclevel_Text()) {
-        level->text = Common::GetString("@1006") + " " + std::to_string(GameManger::LevelId - 1000);
+        level->SetText(Common::GetString("@1006") + " " + std::to_string(GameManger::LevelId - 1000));
     }
     if (IsFirstIn) {
         if (engine::Button* click = ccclick_Button()) click->Clicked().Listen([this] { StartGame(); }, this);
@@ -113,7 +113,7 @@ void LevelUI::StartRide(Peaple& runner) {
 }
 
 void LevelUI::UpdateDiamond() {
-    if (engine::Label* value = ccdiamondValue_Text()) value->text = UserData::diamond.GetValue();
+    if (engine::Label* value = ccdiamondValue_Text()) value->SetText(UserData::diamond.GetValue());
 }
 
 // ===== Combo ======================================================================================
@@ -141,7 +141,7 @@ void LevelUI::ShowCombo() {
 
 void LevelUI::UpdateCombo(engine::Label* combo) {
     if (!combo) return;
-    combo->text = "X" + std::to_string(comboNumber);
+    combo->SetText("X" + std::to_string(comboNumber));
     engine::GameObject& label = combo->Owner();
     if (engine::Trace& trace = GetTrace(); trace.On()) {
         trace.Event("combo", {{"number", comboNumber}, {"label", label.Name()}});
@@ -270,7 +270,7 @@ void LevelUI::ShowFlash() {
     if (!image) return;
     SetShown(hud.ccflash(), true);
     hud.IsFlash = true;
-    image->color = hud.flashColor;
+    image->SetColor(hud.flashColor);
     // 0.25 s fading in, then 0.25 s held at full strength (a fade to where it already is), then gone.
     engine::TweenDef in;
     in.ease = engine::Ease::Linear;

@@ -224,8 +224,8 @@ protected:
     void OnUpdate() override { ++updates; }
 };
 struct Settling : engine::Component {
-    int lateUpdates = 0;
-    void OnAfterUpdate() override { ++lateUpdates; }  // a public override is one too
+    int afterUpdates = 0;
+    void OnAfterUpdate() override { ++afterUpdates; }  // a public override is one too
 };
 }  // namespace
 
@@ -233,20 +233,20 @@ struct Settling : engine::Component {
 // destroyed) is gone from the walk at the end of the frame.
 TEST_F(WorldTest, PerFrameWalksHoldOnlyComponentsThatOverrideTheHook) {
     const std::size_t updates = World().HookedCount(false);
-    const std::size_t lates = World().HookedCount(true);
+    const std::size_t afters = World().HookedCount(true);
     GameObject& o = World().CreateObject("o");
     o.AddComponent<Quiet>();
     Ticking& ticking = o.AddComponent<Ticking>();
     Settling& settling = o.AddComponent<Settling>();
     EXPECT_EQ(World().HookedCount(false), updates + 1);
-    EXPECT_EQ(World().HookedCount(true), lates + 1);
+    EXPECT_EQ(World().HookedCount(true), afters + 1);
 
     Frames(3);  // made before the first of them: runs in each
     EXPECT_EQ(ticking.updates, 3);
-    EXPECT_EQ(settling.lateUpdates, 3);
+    EXPECT_EQ(settling.afterUpdates, 3);
 
     World().Destroy(ticking);
     Frames(1);
     EXPECT_EQ(World().HookedCount(false), updates);
-    EXPECT_EQ(World().HookedCount(true), lates + 1);
+    EXPECT_EQ(World().HookedCount(true), afters + 1);
 }

@@ -13,8 +13,8 @@ protected:
         o.GetTransform().SetPosition(position);
         o.GetTransform().SetLocalEulerAngles(euler);
         auto& cam = o.AddComponent<engine::Camera>();
-        cam.orthographic = ortho;
-        cam.main = true;
+        cam.SetOrthographic(ortho);
+        cam.SetMain(true);
         return cam;
     }
 };

@@ -125,9 +125,9 @@ TEST_F(DrawListTest, ATrailIsARibbonFadingToItsOldestPoint) {
     MakeCamera({0, 5, -10}, {20, 0, 0});
     engine::GameObject& runner = Make("runner");
     engine::Trail& trail = runner.AddComponent<engine::Trail>();
-    trail.time = 1.0f;
-    trail.width = 0.5f;
-    trail.color = {1, 0.5f, 0, 1};
+    trail.SetTime(1.0f);
+    trail.SetWidth(0.5f);
+    trail.SetColor({1, 0.5f, 0, 1});
     for (int i = 0; i < 10; ++i) {
         runner.GetTransform().SetPosition({0, 0, 0.5f * i});
         Frames(1);
@@ -152,9 +152,9 @@ TEST_F(DrawListTest, ParticlesFlyOutAndFadeTheSameWayEveryRun) {
         engine::GameObject& o = Make("sparks");
         o.GetTransform().SetPosition({0, 0, 10});
         engine::ParticleEmitter& e = o.AddComponent<engine::ParticleEmitter>();
-        e.rate = 60.0f;
-        e.lifetime = 1.0f;
-        e.speed = 2.0f;
+        e.SetRate(60.0f);
+        e.SetLifetime(1.0f);
+        e.SetSpeed(2.0f);
         e.Emit(5);
         Frames(20);
         return Drawn().Particles();

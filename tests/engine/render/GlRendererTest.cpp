@@ -78,7 +78,7 @@ TEST_F(GlRendererTest, FarThingsMeltIntoTheHorizonAndTheSkyDarkensUpwards) {
     renderer->Settings().skyZenith = zenith;
     renderer->Settings().skyHorizon = horizon;
     engine::Camera& camera = MakeCamera();
-    camera.fieldOfView = 90.0f;
+    camera.SetFieldOfView(90.0f);
     MakeShape("near", ModelShape::Box, {-2, 0, 10}, {0, 0, 0, 1});
     MakeShape("far", ModelShape::Box, {60, 0, 300}, {0, 0, 0, 1}, glm::vec3(40.0f));
     Frames(1);
@@ -128,9 +128,9 @@ TEST_F(GlRendererTest, SpritesAreFlatColourTrailsAndParticlesShow) {
     MakeSprite("door", {-2, 1, 10}, {1.5f, 2.5f}, {0, 1, 0, 1});
     engine::GameObject& runner = Make("runner");
     engine::Trail& trail = runner.AddComponent<engine::Trail>();
-    trail.width = 0.6f;
-    trail.time = 10.0f;
-    trail.color = {1, 0, 1, 1};
+    trail.SetWidth(0.6f);
+    trail.SetTime(10.0f);
+    trail.SetColor({1, 0, 1, 1});
     for (int i = 0; i <= 10; ++i) {
         runner.GetTransform().SetPosition({1.0f + 0.3f * i, -1.0f, 8.0f});
         Frames(1);
@@ -138,9 +138,9 @@ TEST_F(GlRendererTest, SpritesAreFlatColourTrailsAndParticlesShow) {
     engine::GameObject& sparks = Make("sparks");
     sparks.GetTransform().SetPosition({0, -3, 10});
     auto& emitter = sparks.AddComponent<engine::ParticleEmitter>();
-    emitter.speed = 0.0f;  // all at the emitter: one bright spot
-    emitter.size = 1.0f;
-    emitter.color = {1, 1, 1, 1};
+    emitter.SetSpeed(0.0f);  // all at the emitter: one bright spot
+    emitter.SetSize(1.0f);
+    emitter.SetColor({1, 1, 1, 1});
     emitter.Emit(200);
     Frames(1);
     const Image shot = Shot();
@@ -260,7 +260,7 @@ TEST_F(GlRendererTest, EveryProgramIsReadyBeforeTheFirstFrame) {
     MakeShape("box", ModelShape::Box, {0, 0, 10}, {1, 0, 0, 1});
     MakeSprite("glass", {-2, 1, 10}, {1.5f, 2.5f}, {0, 1, 0, 0.5f});
     engine::GameObject& runner = Make("runner");
-    runner.AddComponent<engine::Trail>().time = 10.0f;
+    runner.AddComponent<engine::Trail>().SetTime(10.0f);
     engine::GameObject& sparks = Make("sparks");
     sparks.GetTransform().SetPosition({0, -3, 10});
     sparks.AddComponent<engine::ParticleEmitter>().Emit(20);
@@ -285,10 +285,10 @@ TEST_F(GlRendererTest, CanvasesAreDrawnOverTheSceneWithoutBeingAdded) {
     auto& rect = bar.AddComponent<engine::UiRect>();
     rect.SetSize({800, 200});
     rect.SetAnchoredPosition({0, 700});
-    bar.AddComponent<engine::UiImage>().color = {0, 0, 0.6f, 1};
+    bar.AddComponent<engine::UiImage>().SetColor({0, 0, 0.6f, 1});
     auto& label = bar.AddComponent<engine::Label>();
-    label.text = "LEVEL 12";
-    label.fontSize = 120.0f;
+    label.SetText("LEVEL 12");
+    label.SetFontSize(120.0f);
     Frames(2);
     const Image shot = Shot();
     // The bar: 400 x 100 pixels, centred 350 pixels above the middle.

@@ -1,6 +1,10 @@
+#include <algorithm>
+#include <cstdint>
+
 #include <gtest/gtest.h>
 
 #include "engine/render/ParticleEmitter.h"
+#include "support/AllocationCounter.h"
 #include "support/RuntimeTest.h"
 
 namespace {
@@ -9,11 +13,11 @@ class ParticleEmitterTest : public test::RuntimeTest {
 protected:
     engine::ParticleEmitter& MakeEmitter(bool loop) {
         auto& e = Make("sparks").AddComponent<engine::ParticleEmitter>();
-        e.loop = loop;
-        e.duration = 1.0f;
-        e.rate = 30.0f;
-        e.burst = 5;
-        e.lifetime = 0.5f;
+        e.SetLoop(loop);
+        e.SetDuration(1.0f);
+        e.SetRate(30.0f);
+        e.SetBurst(5);
+        e.SetLifetime(0.5f);
         return e;
     }
 };
@@ -36,7 +40,7 @@ TEST_F(ParticleEmitterTest, AOneShotEmitsForItsDurationAndPlaysUntilItsLastParti
 
 TEST_F(ParticleEmitterTest, StopEndsPlayingAtOnceAndLoopsGoOnUntilStopped) {
     engine::ParticleEmitter& e = MakeEmitter(true);
-    e.maxParticles = 12;
+    e.SetMaxParticles(12);
     e.Play();
     Frames(300);
     EXPECT_TRUE(e.IsPlaying());
@@ -53,13 +57,48 @@ TEST_F(ParticleEmitterTest, StopEndsPlayingAtOnceAndLoopsGoOnUntilStopped) {
 
 TEST_F(ParticleEmitterTest, PlayOnStartPlaysWhenEnabledAndDisablingClears) {
     auto& e = Make("confetti").AddComponent<engine::ParticleEmitter>();
-    e.burst = 3;
+    e.SetBurst(3);
     EXPECT_TRUE(e.IsPlaying());  // playOnStart is on by default
     e.SetEnabled(false);
     EXPECT_FALSE(e.IsPlaying());
     EXPECT_EQ(e.ParticleCount(), 0);
     e.SetEnabled(true);
     EXPECT_EQ(e.ParticleCount(), 3);
+}
+
+// The room held at creation is for the default settings (some 50 particles); raising a setting that
+// decides how many particles live at once holds the room for it too.
+TEST_F(ParticleEmitterTest, SettingsRaisedAfterCreationAreHeldForSoARunningEmitterAllocatesNothing) {
+    struct Case {
+        const char* name;
+        void (*raise)(engine::ParticleEmitter&);
+    };
+    const Case cases[] = {
+        {"rate", [](engine::ParticleEmitter& e) { e.SetRate(240.0f); }},
+        {"lifetime", [](engine::ParticleEmitter& e) { e.SetLifetime(40.0f); }},
+        {"burst", [](engine::ParticleEmitter& e) { e.SetBurst(400); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& e = Make(c.name).AddComponent<engine::ParticleEmitter>();
+        e.SetMaxParticles(100000);
+        c.raise(e);
+        Frames(2);  // the frame's own lists settle
+        int most = 0;
+        std::uint64_t allocations = 0;
+        {
+            test::AllocationCounter counter;
+            e.Play();
+            for (int frame = 0; frame < 660; ++frame) {  // eleven seconds
+                Frames(1);
+                most = std::max(most, e.ParticleCount());
+            }
+            allocations = counter.Count();
+        }
+        EXPECT_GT(most, 100);
+        EXPECT_EQ(allocations, 0u);
+        e.SetEnabled(false);
+    }
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ protected:
         o.GetTransform().SetPosition(position);
         o.GetTransform().SetLocalEulerAngles(euler);
         auto& camera = o.AddComponent<engine::Camera>();
-        camera.main = true;
+        camera.SetMain(true);
         return camera;
     }
     /// A primitive of the given colour (its own material) at position, scaled.

@@ -1,7 +1,10 @@
+#include <cstdint>
+
 #include <gtest/gtest.h>
 
 #include "engine/core/Transform.h"
 #include "engine/render/Trail.h"
+#include "support/AllocationCounter.h"
 #include "support/RuntimeTest.h"
 
 namespace {
@@ -70,6 +73,19 @@ TEST_F(TrailTest, AStillObjectAddsNoPointsAndADisabledTrailForgetsItsPoints) {
     trail.SetEnabled(true);
     Ride(2);
     EXPECT_EQ(trail.Points().size(), 2u);
+}
+
+TEST_F(TrailTest, ALongerTimeSetAfterCreationIsHeldForSoARidingTrailAllocatesNothing) {
+    trail.SetTime(3.0f);  // 180 frames of points, six times the room held at creation
+    Ride(2);              // the frame's own lists settle
+    std::uint64_t allocations = 0;
+    {
+        test::AllocationCounter counter;
+        Ride(240);
+        allocations = counter.Count();
+    }
+    EXPECT_GT(trail.Points().size(), 170u);
+    EXPECT_EQ(allocations, 0u);
 }
 
 }  // namespace

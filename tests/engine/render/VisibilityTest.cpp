@@ -214,8 +214,8 @@ TEST_F(VisibilityTest, ViewVolumeAgreesWithTheCamera) {
     for (bool ortho : {false, true}) {
         SCOPED_TRACE(ortho);
         engine::Camera& camera = MakeCamera("camera", {2, 5, -4}, {15, 30, 5});
-        camera.orthographic = ortho;
-        camera.farClip = 60.0f;
+        camera.SetOrthographic(ortho);
+        camera.SetFarClip(60.0f);
         const engine::ViewVolume view(camera);
         int seen = 0;
         int total = 0;

@@ -38,7 +38,7 @@ protected:
     engine::UiImage& Image(std::string name, engine::GameObject& parent, glm::vec2 position, glm::vec2 size,
                            glm::vec4 color) {
         auto& image = Element(std::move(name), parent, position, size).AddComponent<engine::UiImage>();
-        image.color = color;
+        image.SetColor(color);
         return image;
     }
     std::vector<Kind> Kinds() const {
@@ -54,7 +54,7 @@ protected:
 
 TEST_F(CanvasPassTest, ImagesArePaintedParentFirstAtTheirPlaceOnTheScreen) {
     engine::UiImage& panel = Image("panel", canvas->Owner(), {0, 300}, {400, 200}, {1, 0, 0, 1});
-    panel.sprite = "UI/panel";
+    panel.SetSprite("UI/panel");
     Image("badge", panel.Owner(), {100, 0}, {50, 50}, {0, 1, 0, 1});
     Image("hidden", panel.Owner(), {0, 0}, {50, 50}, {0, 0, 1, 1}).Owner().SetActive(false);
     Image("clear", panel.Owner(), {0, 0}, {50, 50}, {0, 0, 1, 0});
@@ -86,11 +86,11 @@ TEST_F(CanvasPassTest, AMovedOrTurnedElementIsPaintedWhereItIsThisFrame) {
 TEST_F(CanvasPassTest, LabelsAreLinesAlignedInTheirRectangleWithTheOutlineBeneath) {
     engine::GameObject& box = Element("score", canvas->Owner(), {0, 0}, {600, 200});
     auto& label = box.AddComponent<engine::Label>();
-    label.text = "COMBO\nx3";
-    label.fontSize = 50.0f;
-    label.font = "DejaVuSans-Bold";
-    label.alignment = engine::LabelAlign::TopLeft;
-    label.color = {1, 1, 0, 1};
+    label.SetText("COMBO\nx3");
+    label.SetFontSize(50.0f);
+    label.SetFont("DejaVuSans-Bold");
+    label.SetAlignment(engine::LabelAlign::TopLeft);
+    label.SetColor({1, 1, 0, 1});
     auto& outline = box.AddComponent<engine::Outline>();
     outline.distance = {2, -2};
     Frames(1);
@@ -115,7 +115,7 @@ TEST_F(CanvasPassTest, AMaskClipsItsSubtreeAndHigherCanvasesComeLater) {
     window.AddComponent<engine::ClipMask>();
     Image("content", window, {0, 0}, {400, 400}, glm::vec4(1));
     engine::GameObject& top = Make("Top");
-    top.AddComponent<engine::Canvas>().sortOrder = 5;
+    top.AddComponent<engine::Canvas>().SetSortOrder(5);
     Image("popup", top, {0, 0}, {10, 10}, glm::vec4(1));
     // Made after the popup's canvas but drawn below it.
     Image("backdrop", canvas->Owner(), {0, 0}, {10, 10}, glm::vec4(1));

@@ -67,9 +67,9 @@ TEST_F(UiContentTest, ASceneCanvasAndAnInterfaceTemplateLoadWithTheirFields) {
     engine::Canvas* canvas = canvasObject->GetComponent<engine::Canvas>();
     ASSERT_NE(canvas, nullptr);
     EXPECT_EQ(canvas->DrawCamera(), World().FindActive("UICamera")->GetComponent<engine::Camera>());
-    EXPECT_EQ(canvas->match, engine::CanvasMatch::Height);
-    EXPECT_EQ(canvas->planeDistance, 50.0f);
-    EXPECT_EQ(canvas->sortOrder, 2);
+    EXPECT_EQ(canvas->Match(), engine::CanvasMatch::Height);
+    EXPECT_EQ(canvas->PlaneDistance(), 50.0f);
+    EXPECT_EQ(canvas->SortOrder(), 2);
 
     engine::GameObject* panel = engine::Instantiate("UI/Panel", engine::Placement::Under(canvasObject));
     ASSERT_NE(panel, nullptr);
@@ -77,11 +77,11 @@ TEST_F(UiContentTest, ASceneCanvasAndAnInterfaceTemplateLoadWithTheirFields) {
 
     engine::GameObject& level = *panel->FindChild("level");
     const auto& label = *level.GetComponent<engine::Label>();
-    EXPECT_EQ(label.text, "Level 1");
-    EXPECT_EQ(label.fontSize, 72.0f);
-    EXPECT_EQ(label.alignment, engine::LabelAlign::Top);
-    EXPECT_EQ(label.color, glm::vec4(1, 1, 0, 1));
-    EXPECT_FALSE(label.raycastTarget);
+    EXPECT_EQ(label.Text(), "Level 1");
+    EXPECT_EQ(label.FontSize(), 72.0f);
+    EXPECT_EQ(label.Alignment(), engine::LabelAlign::Top);
+    EXPECT_EQ(label.Color(), glm::vec4(1, 1, 0, 1));
+    EXPECT_FALSE(label.RaycastTarget());
     const auto& outline = *level.GetComponent<engine::Outline>();
     EXPECT_EQ(outline.distance, glm::vec2(2, -2));
     EXPECT_EQ(outline.color, glm::vec4(0, 0, 0, 1));
@@ -92,10 +92,10 @@ TEST_F(UiContentTest, ASceneCanvasAndAnInterfaceTemplateLoadWithTheirFields) {
     EXPECT_TRUE(Near(onScreen.min, {240, 1760}, 0.05f));
 
     engine::GameObject& click = *panel->FindChild("click");
-    EXPECT_EQ(click.GetComponent<engine::UiImage>()->sprite, "start");
-    EXPECT_FALSE(click.GetComponent<engine::UiImage>()->raycastTarget);
-    EXPECT_FALSE(click.GetComponent<engine::Button>()->interactable);
-    EXPECT_TRUE(panel->FindChild("switch")->GetComponent<engine::UiImage>()->raycastTarget);
+    EXPECT_EQ(click.GetComponent<engine::UiImage>()->Sprite(), "start");
+    EXPECT_FALSE(click.GetComponent<engine::UiImage>()->RaycastTarget());
+    EXPECT_FALSE(click.GetComponent<engine::Button>()->Interactable());
+    EXPECT_TRUE(panel->FindChild("switch")->GetComponent<engine::UiImage>()->RaycastTarget());
     EXPECT_TRUE(panel->FindChild("switch")->GetComponent<engine::Toggle>()->IsOn());
     EXPECT_TRUE(panel->FindChild("feverMask")->GetComponent<engine::ClipMask>()->Clips());
 

@@ -73,7 +73,7 @@ protected:
     engine::Canvas& MakeCanvas(engine::Camera* camera = nullptr) {
         engine::GameObject& o = Make("Canvas");
         auto& canvas = o.AddComponent<engine::Canvas>();
-        canvas.camera.Reset(camera);
+        canvas.SetInterfaceCamera(camera);
         canvas.Refresh();
         return canvas;
     }
@@ -82,8 +82,8 @@ protected:
         engine::GameObject& o = Make("UICamera");
         o.GetTransform().SetPosition(position);
         auto& camera = o.AddComponent<engine::Camera>();
-        camera.orthographic = true;
-        camera.orthographicSize = orthographicSize;
+        camera.SetOrthographic(true);
+        camera.SetOrthographicSize(orthographicSize);
         return camera;
     }
 

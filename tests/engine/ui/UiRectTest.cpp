@@ -140,7 +140,7 @@ TEST_F(UiRectTest, CanvasScalesTheReferenceResolutionToTheScreen) {
     engine::UiRect& bar = MakeRect("bar", canvas.Owner(), {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 80});
     for (const ScreenCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.screen.x << "x" << c.screen.y);
-        canvas.match = c.match;
+        canvas.SetMatch(c.match);
         Rt().SetScreenSize(c.screen);
         Frames(1);  // the interface pass picks the new screen up by itself
 
@@ -225,7 +225,7 @@ TEST_F(UiRectTest, ACanvasSeenThroughACameraFillsItsView) {
     engine::Canvas& canvas = MakeCanvas(&camera);
     const engine::Transform& t = canvas.GetTransform();
     EXPECT_TRUE(Near(glm::vec2(t.Position()), {3, 4}, 1e-4f));
-    EXPECT_NEAR(t.Position().z, -50.0f + canvas.planeDistance, 1e-4f);
+    EXPECT_NEAR(t.Position().z, -50.0f + canvas.PlaneDistance(), 1e-4f);
     EXPECT_NEAR(t.LocalScale().x, 10.0f / 1920.0f, 1e-7f) << "the canvas's height is the view's";
 
     // Following the camera when it moves, at the next frame.

@@ -41,7 +41,7 @@ TEST_F(UiSpaceTest, ScreenAndRectLocalPointsRoundTrip) {
         engine::Camera* camera = nullptr;
         if (c.view != View::Screen) {
             camera = &MakeUiCamera({7, -2, -30}, 4.0f);
-            camera->orthographic = c.view == View::Orthographic;
+            camera->SetOrthographic(c.view == View::Orthographic);
         }
         engine::Canvas& canvas = MakeCanvas(camera);
         const float s = canvas.ScaleFactor();

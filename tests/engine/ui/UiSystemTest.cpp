@@ -113,9 +113,9 @@ TEST_F(UiSystemTest, TheTopmostVisualWins) {
     engine::GameObject& overlay = Make("Overlay");
     auto& top = overlay.AddComponent<engine::Canvas>();
     MakeImage("popup", overlay, {300, 500}, {100, 100});
-    top.sortOrder = 1;
+    top.SetSortOrder(1);
     EXPECT_EQ(HitName({300, 500}), "popup");
-    top.sortOrder = -1;
+    top.SetSortOrder(-1);
     EXPECT_EQ(HitName({300, 500}), "a");
 
     std::vector<engine::UiHit> hits;
@@ -129,7 +129,7 @@ TEST_F(UiSystemTest, TheTopmostVisualWins) {
 TEST_F(UiSystemTest, AVisualInsideAButtonStandsForIt) {
     MakeImage("icon", a->Owner(), {100, 100}, {50, 50});
     engine::Label& caption = a->Owner().AddComponent<engine::Label>();
-    caption.text = "GO";
+    caption.SetText("GO");
     Press({300, 500});
     Release({300, 500});
     EXPECT_THAT(clicks, ElementsAre("a"));
@@ -146,7 +146,7 @@ TEST_F(UiSystemTest, HiddenButtonsAreNotHit) {
         {"image disabled",
          [](engine::Button& x) { x.Owner().GetComponent<engine::UiImage>()->SetEnabled(false); }},
         {"image not a raycast target",
-         [](engine::Button& x) { x.Owner().GetComponent<engine::UiImage>()->raycastTarget = false; }},
+         [](engine::Button& x) { x.Owner().GetComponent<engine::UiImage>()->SetRaycastTarget(false); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -190,14 +190,14 @@ TEST_F(UiSystemTest, APressEndsWithNoClickWhenTheButtonGoesAwayOrStopsBeingInter
     a->Owner().SetActive(true);
 
     Press({300, 500});
-    a->interactable = false;
+    a->SetInteractable(false);
     Release({300, 500});
     EXPECT_THAT(clicks, IsEmpty());
 }
 
 TEST_F(UiSystemTest, AButtonThatIsNotInteractableStillTakesThePress) {
     engine::Button& cover = MakeButton("cover", {300, 500});  // a later sibling, over "a"
-    cover.interactable = false;
+    cover.SetInteractable(false);
     Press({300, 500});
     Release({300, 500});
     EXPECT_THAT(clicks, IsEmpty()) << "neither the cover nor the button beneath it";
@@ -220,7 +220,7 @@ TEST_F(UiSystemTest, AToggleTurnsOverOnEachClickAndAnnouncesTheNewValue) {
     toggle.SetOn(false);
     EXPECT_THAT(heard, ElementsAre(true, false, false));
 
-    toggle.interactable = false;
+    toggle.SetInteractable(false);
     QuickTap({540, 1200});
     EXPECT_FALSE(toggle.IsOn());
     EXPECT_EQ(heard.size(), 3u);
@@ -228,7 +228,7 @@ TEST_F(UiSystemTest, AToggleTurnsOverOnEachClickAndAnnouncesTheNewValue) {
 
 TEST_F(UiSystemTest, PointerOverUiOnlyWhileDownOverARaycastTarget) {
     engine::UiSystem& ui = engine::UiSystem::Current();
-    MakeImage("art", canvas.Owner(), {540, 1500}, {200, 200}).raycastTarget = false;
+    MakeImage("art", canvas.Owner(), {540, 1500}, {200, 200}).SetRaycastTarget(false);
     World().Destroy(*canvas.Owner().FindChild("backdrop"));
     Frames(1);
 

@@ -17,7 +17,7 @@ using UiVisualTest = test::UiTest;
 TEST_F(UiVisualTest, AnImagesAlphaFadesThroughThePropertyTween) {
     engine::Canvas& canvas = MakeCanvas();
     engine::UiImage& flash = MakeImage("flash", canvas.Owner(), {540, 960}, {1080, 1920});
-    flash.color = {1.0f, 0.2f, 0.2f, 0.0f};
+    flash.SetColor({1.0f, 0.2f, 0.2f, 0.0f});
     engine::TweenDef def;
     def.ease = engine::Ease::Linear;
     def.id = "flash";
@@ -25,7 +25,7 @@ TEST_F(UiVisualTest, AnImagesAlphaFadesThroughThePropertyTween) {
 
     Frames(6);  // 0.1 s of 0.25 s
     EXPECT_NEAR(flash.Alpha(), 0.4f, 1e-3f);
-    EXPECT_EQ(flash.color.x, 1.0f) << "only the alpha moves";
+    EXPECT_EQ(flash.Color().x, 1.0f) << "only the alpha moves";
     EXPECT_TRUE(engine::TweenManager::Current().IsRunning("flash"));
     Frames(10);
     EXPECT_EQ(flash.Alpha(), 1.0f);

@@ -28,17 +28,17 @@ TEST_F(CameraAdjustTest, TallPortraitScreensWidenTheFieldOfViewOnce) {
         config.screenSize = {c.width, c.height};
         Restart(config);
         auto& camera = Make("Main Camera").AddComponent<engine::Camera>();
-        camera.fieldOfView = 60.0f;
+        camera.SetFieldOfView(60.0f);
         camera.Owner().AddComponent<CameraAdjust>();
         Make("no camera").AddComponent<CameraAdjust>();  // left alone
         Frames(1);
-        EXPECT_FLOAT_EQ(camera.fieldOfView, 60.0f * c.factor);
+        EXPECT_FLOAT_EQ(camera.FieldOfView(), 60.0f * c.factor);
         EXPECT_FLOAT_EQ(CameraAdjust::Factor(static_cast<float>(c.width), static_cast<float>(c.height)),
                         c.factor);
         // Once a run: a later change of the screen does not adjust again.
         Rt().SetScreenSize({1080, 3000});
         Frames(1);
-        EXPECT_FLOAT_EQ(camera.fieldOfView, 60.0f * c.factor);
+        EXPECT_FLOAT_EQ(camera.FieldOfView(), 60.0f * c.factor);
     }
 }
 

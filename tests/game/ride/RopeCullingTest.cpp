@@ -41,7 +41,7 @@ protected:
         Peaple& runner = Runner({0.0f, 0.0f, -150.0f});
         GameObject& eye = Make("camera");
         engine::Camera& camera = eye.AddComponent<engine::Camera>();
-        camera.farClip = 120.0f;
+        camera.SetFarClip(120.0f);
         std::string log;
         for (int frame = 0; frame < 240; ++frame) {
             // Rides forward; turns away for a while; jumps back once; a rope is passed now and then.

@@ -16,7 +16,7 @@ TEST_F(ClickIsOverUITest, OnlyAFingerDownOverAnElementCounts) {
     engine::Canvas& canvas = MakeCanvas();
     engine::UiImage& panel = MakeImage("panel", canvas.Owner(), {540, 960}, {600, 600});
     engine::UiImage& badge = MakeImage("badge", panel.Owner(), {300, 300}, {100, 100});  // panel's centre
-    MakeImage("art", canvas.Owner(), {540, 200}, {200, 200}).raycastTarget = false;
+    MakeImage("art", canvas.Owner(), {540, 200}, {200, 200}).SetRaycastTarget(false);
     Frames(1);
 
     Press({540, 960});

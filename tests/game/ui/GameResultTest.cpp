@@ -53,7 +53,7 @@ TEST_F(GameResultTest, AFailScreenClosesTheHudReportsAFailAndSavesNothing) {
     EXPECT_EQ(screen.ccfailreplay_Button()->Clicked().ListenerCount(), 1);
     EXPECT_EQ(screen.ccnext_Button()->Clicked().ListenerCount(), 0);
     EXPECT_EQ(screen.ccwinreplay_Button()->Clicked().ListenerCount(), 0);
-    EXPECT_EQ(screen.ccfailreplay()->FindChild("@1003")->GetComponent<engine::Label>()->text, "REPLAY");
+    EXPECT_EQ(screen.ccfailreplay()->FindChild("@1003")->GetComponent<engine::Label>()->Text(), "REPLAY");
 }
 
 TEST_F(GameResultTest, AWinScreenRecordsTheNextLevelBeforeAnyPressAndWiresItsForm) {
@@ -75,7 +75,7 @@ TEST_F(GameResultTest, AWinScreenRecordsTheNextLevelBeforeAnyPressAndWiresItsFor
         ASSERT_NE(confetti, nullptr);
     }
     EXPECT_EQ(screen.cctui_PlacementComponent(), screen.cctui_Transform());
-    EXPECT_EQ(screen.ccwin()->FindChild("@1004")->GetComponent<engine::Label>()->text, "VICTORY");
+    EXPECT_EQ(screen.ccwin()->FindChild("@1004")->GetComponent<engine::Label>()->Text(), "VICTORY");
 }
 
 TEST_F(GameResultTest, ReplayRebuildsTheLevelThenCloses) {

@@ -101,7 +101,7 @@ TEST_F(LevelUITest, EveryNamedChildHasItsKinds) {
     EXPECT_NE(hud.ccflash_Renderer(), nullptr);
     EXPECT_FALSE(hud.ccflash()->ActiveSelf());
     EXPECT_FALSE(hud.ccfeverMax()->ActiveSelf());
-    EXPECT_EQ(hud.ccstartbg()->FindChild("@1001")->GetComponent<engine::Label>()->text, "TAP TO START");
+    EXPECT_EQ(hud.ccstartbg()->FindChild("@1001")->GetComponent<engine::Label>()->Text(), "TAP TO START");
 }
 
 TEST_F(LevelUITest, TheLevelLabelCountsFromTheFirstLevel) {
@@ -109,7 +109,7 @@ TEST_F(LevelUITest, TheLevelLabelCountsFromTheFirstLevel) {
          std::vector<std::pair<int, std::string>>{{1001, "LEVEL 1"}, {1012, "LEVEL 12"}}) {
         GameManger::LevelId = level;
         LevelUI& hud = Hud();
-        EXPECT_EQ(hud.cclevel_Text()->text, text);
+        EXPECT_EQ(hud.cclevel_Text()->Text(), text);
         LevelUI::Close();
         Frames(1);
     }
@@ -118,9 +118,9 @@ TEST_F(LevelUITest, TheLevelLabelCountsFromTheFirstLevel) {
 TEST_F(LevelUITest, TheDiamondCounterFollowsTheSavedCountUntilClosed) {
     UserData::diamond.SetValue(7);
     LevelUI& hud = Hud();
-    EXPECT_EQ(hud.ccdiamondValue_Text()->text, "7");
+    EXPECT_EQ(hud.ccdiamondValue_Text()->Text(), "7");
     UserData::diamond.AddValue(2);
-    EXPECT_EQ(hud.ccdiamondValue_Text()->text, "9");
+    EXPECT_EQ(hud.ccdiamondValue_Text()->Text(), "9");
     const std::size_t listeners = UserData::diamond.list.size();
     LevelUI::Close();
     EXPECT_EQ(UserData::diamond.list.size(), listeners - 1);
@@ -144,7 +144,7 @@ TEST_F(LevelUITest, ComboLabelsByRange) {
         ASSERT_TRUE(hud.lastCombo);
         EXPECT_EQ(hud.lastCombo->Name(), c.label);
         EXPECT_TRUE(hud.lastCombo->ActiveSelf());
-        EXPECT_EQ(hud.lastCombo->GetComponent<engine::Label>()->text, "X" + std::to_string(c.combo));
+        EXPECT_EQ(hud.lastCombo->GetComponent<engine::Label>()->Text(), "X" + std::to_string(c.combo));
         int shown = 0;
         for (engine::GameObject* label :
              {hud.cccombo1(), hud.cccombo2(), hud.cccombo3(), hud.cccombo4(), hud.cccombo5()}) {
@@ -171,7 +171,7 @@ TEST_F(LevelUITest, ABounceIsNotRestartedAndAChangeOfRangeStopsItWhereItStands) 
     const float midway = first.LocalScale().x;
     EXPECT_GT(midway, base.x * 0.8f);
     LevelUI::SetCombo();  // faster than 0.15 s: the text changes, the bounce runs on
-    EXPECT_EQ(hud.cccombo1_Text()->text, "X2");
+    EXPECT_EQ(hud.cccombo1_Text()->Text(), "X2");
     EXPECT_FLOAT_EQ(first.LocalScale().x, midway);
     Frames(FramesFor(0.15f));
     EXPECT_FALSE(hud.Comboing);
@@ -294,12 +294,12 @@ TEST_F(LevelUITest, AHudClosedDuringFeverTakesItsCountdownWithIt) {
 TEST_F(LevelUITest, TheFlashFadesInHoldsAndVanishesAfterHalfASecond) {
     LevelUI& hud = Hud();
     engine::UiImage& flash = *hud.ccflash_Image();
-    const glm::vec4 colour = flash.color;
+    const glm::vec4 colour = flash.Color();
     WrongPass();
     EXPECT_TRUE(hud.IsFlash);
     EXPECT_TRUE(hud.ccflash()->ActiveSelf());
     EXPECT_FLOAT_EQ(flash.Alpha(), 0.0f) << "it starts transparent whatever the template's alpha";
-    EXPECT_EQ(glm::vec3(flash.color), glm::vec3(colour));
+    EXPECT_EQ(glm::vec3(flash.Color()), glm::vec3(colour));
     Frames(FramesFor(0.125f));
     EXPECT_NEAR(flash.Alpha(), 0.5f, 0.05f);
     WrongPass();  // a flash under way is not restarted

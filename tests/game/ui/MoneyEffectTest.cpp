@@ -41,7 +41,7 @@ TEST_F(MoneyEffectTest, TwoDiamondsATenthApartLandHalfASecondAfterTheirPickups) 
     Frames(1);
     EXPECT_EQ(Saved(), 2);
     EXPECT_EQ(LastEvent("diamond_added")["total"], 2);
-    EXPECT_EQ(LevelUI::Inst->ccdiamondValue_Text()->text, "2") << "the HUD's counter follows";
+    EXPECT_EQ(LevelUI::Inst->ccdiamondValue_Text()->Text(), "2") << "the HUD's counter follows";
 }
 
 TEST_F(MoneyEffectTest, AFlightShrinksOntoTheTargetAndItsObjectIsReused) {

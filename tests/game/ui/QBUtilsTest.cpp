@@ -145,7 +145,7 @@ protected:
     }
     std::string TextOf(engine::GameObject& root, const char* path) {
         engine::GameObject* object = path[0] ? root.FindPath(path) : &root;
-        return object ? object->GetComponent<engine::Label>()->text : "<none>";
+        return object ? object->GetComponent<engine::Label>()->Text() : "<none>";
     }
     test::TempDir assets;
 };

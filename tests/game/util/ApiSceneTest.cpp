@@ -25,7 +25,7 @@ protected:
         engine::GameObject& o = Make("Main Camera");
         o.GetTransform().SetPosition(position);
         auto& camera = o.AddComponent<engine::Camera>();
-        camera.main = true;
+        camera.SetMain(true);
         return camera;
     }
 };
