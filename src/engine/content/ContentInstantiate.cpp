@@ -52,9 +52,16 @@ GameObject* Content::Build(World& world, const TemplateNode& node, GameObject* p
     for (const auto& def : node.components) {
         std::unique_ptr<Component> component = def.type->make();
         std::vector<std::string> errors;
-        JsonFieldReader reader(def.fields, std::string(node.file).append(": ").append(def.pointer),
-                               scope.refs, errors);
-        component->VisitFields(reader);
+        if (def.record) {
+            FieldReplay replay(*def.record, def.fields, node.file, def.pointer, scope.refs, errors);
+            component->VisitFields(replay);
+        } else {
+            auto record = std::make_shared<FieldRecord>();
+            JsonFieldReader reader(def.fields, std::string(node.file).append(": ").append(def.pointer),
+                                   scope.refs, errors, record.get());
+            component->VisitFields(reader);
+            if (errors.empty()) def.record = std::move(record);
+        }
         for (const std::string& e : errors) {
             Report(e);
             ok = false;

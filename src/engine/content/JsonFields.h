@@ -8,6 +8,8 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -131,12 +133,32 @@ struct PendingRef {
     std::string where;  // "file: pointer"
 };
 
-// Applies a component's JSON object to its fields, checking each value's type.
+// What a component's field list read from one content object, in the order it asked for it: a
+// template's later copies take their values from here instead of decoding the same JSON again. A field
+// the object does not give is kept as monostate; a reference as its JSON value and where it was given.
+struct FieldRecord {
+    struct RefValue {
+        json value;
+        std::string where;
+    };
+    using Value =
+        std::variant<std::monostate, bool, int, float, std::string, glm::vec2, glm::vec3, glm::vec4,
+                     glm::quat, std::vector<int>, std::vector<float>, std::vector<std::string>,
+                     std::vector<glm::vec3>, std::vector<glm::vec4>, RefValue, std::vector<RefValue>>;
+    struct Entry {
+        std::string name;
+        Value value;
+    };
+    std::vector<Entry> entries;
+};
+
+// Applies a component's JSON object to its fields, checking each value's type. Given a record, it also
+// notes every value it read there (keep the record only when the read found no problem).
 class JsonFieldReader final : public FieldVisitor {
 public:
     JsonFieldReader(const json& fields, std::string where, std::vector<PendingRef>& refs,
-                    std::vector<std::string>& errors)
-        : m_fields(fields), m_where(std::move(where)), m_refs(refs), m_errors(errors) {}
+                    std::vector<std::string>& errors, FieldRecord* record = nullptr)
+        : m_fields(fields), m_where(std::move(where)), m_refs(refs), m_errors(errors), m_record(record) {}
 
     void Finish(std::string_view typeName) {
         if (!m_fields.is_object()) return;
@@ -151,31 +173,39 @@ public:
     }
 
     void Field(std::string_view name, bool& v) override {
-        if (const json* j = Take(name))
-            j->is_boolean() ? void(v = j->get<bool>()) : Fail(name, "true or false", *j);
+        const json* j = Take(name);
+        if (j) j->is_boolean() ? void(v = j->get<bool>()) : Fail(name, "true or false", *j);
+        Note(name, j, v);
     }
     void Field(std::string_view name, int& v) override {
-        if (const json* j = Take(name)) {
-            if (!ReadInt(*j, v)) Fail(name, "a whole number", *j, Numbers::Int);
-        }
+        const json* j = Take(name);
+        if (j && !ReadInt(*j, v)) Fail(name, "a whole number", *j, Numbers::Int);
+        Note(name, j, v);
     }
     void Field(std::string_view name, float& v) override {
-        if (const json* j = Take(name); j && !ReadFloat(*j, v)) Fail(name, "a number", *j, Numbers::Float);
+        const json* j = Take(name);
+        if (j && !ReadFloat(*j, v)) Fail(name, "a number", *j, Numbers::Float);
+        Note(name, j, v);
     }
     void Field(std::string_view name, std::string& v) override {
-        if (const json* j = Take(name))
-            j->is_string() ? void(v = j->get<std::string>()) : Fail(name, "a text", *j);
+        const json* j = Take(name);
+        if (j) j->is_string() ? void(v = j->get<std::string>()) : Fail(name, "a text", *j);
+        Note(name, j, v);
     }
-    void Field(std::string_view name, glm::vec2& v) override { Vector(name, &v.x, 2, "two numbers [x, y]"); }
+    void Field(std::string_view name, glm::vec2& v) override {
+        Note(name, Vector(name, &v.x, 2, "two numbers [x, y]"), v);
+    }
     void Field(std::string_view name, glm::vec3& v) override {
-        Vector(name, &v.x, 3, "three numbers [x, y, z]");
+        Note(name, Vector(name, &v.x, 3, "three numbers [x, y, z]"), v);
     }
     void Field(std::string_view name, glm::vec4& v) override {
         const json* j = Take(name);
+        Note(name, j, v);
         if (!j) return;
         glm::vec4 c(1.0f);
         if (ReadFloats(*j, &c.x, 4) || ReadFloats(*j, &c.x, 3)) {
             v = c;
+            Renote(v);
         } else {
             Fail(name, "a colour [r, g, b] or [r, g, b, a]", *j, Numbers::Float);
         }
@@ -183,9 +213,11 @@ public:
     void Field(std::string_view name, glm::quat& v) override {
         glm::vec3 euler;
         const json* j = Take(name);
+        Note(name, j, v);
         if (!j) return;
         if (ReadFloats(*j, &euler.x, 3)) {
             v = Transform::FromEuler(euler);
+            Renote(v);
         } else {
             Fail(name, "Euler angles in degrees [x, y, z]", *j, Numbers::Float);
         }
@@ -217,23 +249,27 @@ public:
     }
     void RefField(std::string_view name, RefBinding binding) override {
         const json* j = Take(name);
-        if (!j) return;
+        if (!j) return Note(name, j, 0);
         if (!IsRefValue(*j)) return Fail(name, "a path of child names, or null", *j);
         m_refs.push_back({std::move(binding), *j, m_where + "/" + Escape(name)});
+        Note(name, j, FieldRecord::RefValue{m_refs.back().value, m_refs.back().where});
     }
     void RefListField(std::string_view name, std::function<std::size_t()>,
                       std::function<RefBinding(std::size_t)> at,
                       std::function<void(std::size_t)> resize) override {
         const json* j = Take(name);
-        if (!j) return;
+        if (!j) return Note(name, j, 0);
         if (!j->is_array()) return Fail(name, "a list of paths", *j);
         for (const json& e : *j) {
             if (!IsRefValue(e)) return Fail(name, "a list of paths (texts or null)", *j);
         }
         resize(j->size());
+        std::vector<FieldRecord::RefValue> noted;
         for (std::size_t i = 0; i < j->size(); ++i) {
             m_refs.push_back({at(i), (*j)[i], m_where + "/" + Escape(name) + "/" + std::to_string(i)});
+            if (m_record) noted.push_back({m_refs.back().value, m_refs.back().where});
         }
+        Note(name, j, std::move(noted));
     }
 
 private:
@@ -241,8 +277,22 @@ private:
     std::string m_where;
     std::vector<PendingRef>& m_refs;
     std::vector<std::string>& m_errors;
+    FieldRecord* m_record;
     std::set<std::string, std::less<>> m_seen;
     std::vector<std::string> m_names;
+
+    // Notes the value a field has after its read (none when the object does not give it).
+    template <typename T>
+    void Note(std::string_view name, const json* given, T&& value) {
+        if (!m_record) return;
+        m_record->entries.push_back({std::string(name), FieldRecord::Value()});
+        if (given) m_record->entries.back().value = std::forward<T>(value);
+    }
+    // Replaces the value of the field noted last.
+    template <typename T>
+    void Renote(const T& value) {
+        if (m_record) m_record->entries.back().value = value;
+    }
 
     static bool IsRefValue(const json& j) {
         return j.is_null() || j.is_string() ||
@@ -269,9 +319,9 @@ private:
             m_errors.push_back(ExpectedMessage(where, expected, got, numbers == Numbers::Float));
         }
     }
-    void Vector(std::string_view name, float* out, std::size_t n, std::string_view expected) {
+    const json* Vector(std::string_view name, float* out, std::size_t n, std::string_view expected) {
         const json* j = Take(name);
-        if (!j) return;
+        if (!j) return j;
         float tmp[4];
         if (ReadFloats(*j, tmp, n)) {
             for (std::size_t i = 0; i < n; ++i)
@@ -279,17 +329,117 @@ private:
         } else {
             Fail(name, expected, *j, Numbers::Float);
         }
+        return j;
     }
     template <typename T, typename F>
     void List(std::string_view name, std::vector<T>& v, std::string_view expected, Numbers numbers, F read) {
         const json* j = Take(name);
-        if (!j) return;
+        if (!j) return Note(name, j, 0);
         if (!j->is_array()) return Fail(name, expected, *j, numbers);
         std::vector<T> out(j->size());
         for (std::size_t i = 0; i < j->size(); ++i) {
             if (!read((*j)[i], out[i])) return Fail(name, expected, *j, numbers);
         }
         v = std::move(out);
+        Note(name, j, v);
+    }
+};
+
+// Applies a record of an earlier read of the same content object to a fresh component. While the
+// component asks for the fields in the order of the record it takes the values noted there; from the
+// first field that differs in name or kind on, it reads the JSON itself, as JsonFieldReader does.
+class FieldReplay final : public FieldVisitor {
+public:
+    FieldReplay(const FieldRecord& record, const json& fields, std::string_view file,
+                std::string_view pointer, std::vector<PendingRef>& refs, std::vector<std::string>& errors)
+        : m_record(record),
+          m_fields(fields),
+          m_file(file),
+          m_pointer(pointer),
+          m_refs(refs),
+          m_errors(errors) {}
+
+    void Field(std::string_view name, bool& v) override { Apply(name, v); }
+    void Field(std::string_view name, int& v) override { Apply(name, v); }
+    void Field(std::string_view name, float& v) override { Apply(name, v); }
+    void Field(std::string_view name, std::string& v) override { Apply(name, v); }
+    void Field(std::string_view name, glm::vec2& v) override { Apply(name, v); }
+    void Field(std::string_view name, glm::vec3& v) override { Apply(name, v); }
+    void Field(std::string_view name, glm::vec4& v) override { Apply(name, v); }
+    void Field(std::string_view name, glm::quat& v) override { Apply(name, v); }
+    void Field(std::string_view name, std::vector<int>& v) override { Apply(name, v); }
+    void Field(std::string_view name, std::vector<float>& v) override { Apply(name, v); }
+    void Field(std::string_view name, std::vector<std::string>& v) override { Apply(name, v); }
+    void Field(std::string_view name, std::vector<glm::vec3>& v) override { Apply(name, v); }
+    void Field(std::string_view name, std::vector<glm::vec4>& v) override { Apply(name, v); }
+    void RefField(std::string_view name, RefBinding binding) override {
+        if (const FieldRecord::Value* value = Next(name)) {
+            if (const auto* ref = std::get_if<FieldRecord::RefValue>(value)) {
+                m_refs.push_back({std::move(binding), ref->value, ref->where});
+                ++m_at;
+                return;
+            }
+            if (std::holds_alternative<std::monostate>(*value)) {
+                ++m_at;
+                return;
+            }
+        }
+        Reader().RefField(name, std::move(binding));
+    }
+    void RefListField(std::string_view name, std::function<std::size_t()> size,
+                      std::function<RefBinding(std::size_t)> at,
+                      std::function<void(std::size_t)> resize) override {
+        if (const FieldRecord::Value* value = Next(name)) {
+            if (const auto* list = std::get_if<std::vector<FieldRecord::RefValue>>(value)) {
+                resize(list->size());
+                for (std::size_t i = 0; i < list->size(); ++i)
+                    m_refs.push_back({at(i), (*list)[i].value, (*list)[i].where});
+                ++m_at;
+                return;
+            }
+            if (std::holds_alternative<std::monostate>(*value)) {
+                ++m_at;
+                return;
+            }
+        }
+        Reader().RefListField(name, std::move(size), std::move(at), std::move(resize));
+    }
+
+private:
+    const FieldRecord& m_record;
+    const json& m_fields;
+    std::string_view m_file;
+    std::string_view m_pointer;
+    std::vector<PendingRef>& m_refs;
+    std::vector<std::string>& m_errors;
+    std::size_t m_at = 0;
+    std::optional<JsonFieldReader> m_reader;  // once the component left the record's order
+
+    // The noted value of the field asked for, while the order still holds.
+    const FieldRecord::Value* Next(std::string_view name) const {
+        if (m_reader || m_at >= m_record.entries.size() || m_record.entries[m_at].name != name)
+            return nullptr;
+        return &m_record.entries[m_at].value;
+    }
+    template <typename T>
+    void Apply(std::string_view name, T& v) {
+        if (const FieldRecord::Value* value = Next(name)) {
+            if (const T* noted = std::get_if<T>(value)) {
+                v = *noted;
+                ++m_at;
+                return;
+            }
+            if (std::holds_alternative<std::monostate>(*value)) {
+                ++m_at;
+                return;
+            }
+        }
+        Reader().Field(name, v);
+    }
+    JsonFieldReader& Reader() {
+        if (!m_reader)
+            m_reader.emplace(m_fields, std::string(m_file).append(": ").append(m_pointer), m_refs, m_errors);
+        return *m_reader;
     }
 };
 

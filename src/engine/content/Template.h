@@ -2,6 +2,7 @@
 // components (with their fields still as JSON) and children. Only the content sources read these.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,12 +14,16 @@
 
 namespace engine {
 
+struct FieldRecord;
+
 /// One object of a template, parsed and checked.
 struct TemplateNode {
     struct ComponentDef {
         const ComponentRegistry::Entry* type = nullptr;
         nlohmann::json fields;  // the component's object minus "type"
         std::string pointer;    // JSON pointer of the component, for messages
+        // The values the first copy without problems read from fields, for the copies after it.
+        mutable std::shared_ptr<const FieldRecord> record;
     };
     std::string name;
     bool active = true;
