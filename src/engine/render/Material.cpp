@@ -64,7 +64,9 @@ void MaterialCopyPool::Grow(std::size_t blocks) {
     m_chunks.push_back(std::make_unique<std::byte[]>(blocks * kBlockSize));
     std::byte* base = m_chunks.back().get();
     m_capacity += blocks;
-    m_free.reserve(m_capacity);
+    // Room for every block on the free list, so giving one back never allocates; grown by doubling, so
+    // reserving many blocks a chunk at a time does not copy the list again at every chunk.
+    if (m_free.capacity() < m_capacity) m_free.reserve(std::max(m_capacity, 2 * m_free.capacity()));
     for (std::size_t i = 0; i < blocks; ++i)
         m_free.push_back(base + i * kBlockSize);
 }
