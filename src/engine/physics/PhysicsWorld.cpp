@@ -79,6 +79,10 @@ constexpr float kLongestSweep = 10.0f;
 constexpr float kLightestMass = 1e-3f;
 // Fewer triggers added than this never make it worth rebuilding their tree.
 constexpr int kTreeSlack = 64;
+// A rebuilt trigger tree is split from the top down until groups are this small, then each group is
+// joined from the bottom up, which costs the cube of its size: with Bullet's default of 128 that was
+// most of the build of a level of a hundred thousand ropes.
+constexpr int kBottomUpLeaves = 8;
 // Entries of each per-step list made up front: more than a step of play holds.
 constexpr std::size_t kScratchRoom = 256;
 
@@ -509,7 +513,8 @@ void PhysicsWorld::Impl::TidyTriggerTree() {
     // is put back near where it was, which keeps the tree as good as it was.)
     const int leaves = triggerBroadphase.m_sets[0].m_leaves + triggerBroadphase.m_sets[1].m_leaves;
     if (triggerTreeAdds <= std::max(kTreeSlack, leaves / 4)) return;
-    triggerBroadphase.optimize();
+    for (btDbvt& set : triggerBroadphase.m_sets)
+        set.optimizeTopDown(kBottomUpLeaves);
     triggerTreeAdds = 0;
 }
 
