@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -76,7 +77,7 @@ public:
     template <typename T>
     T* GetComponent() const {
         for (const auto& c : m_components) {
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !IsGone(*c)) return t;
+            if (auto* t = As<T>(c.get()); t && !IsGone(*c)) return t;
         }
         return nullptr;
     }
@@ -117,10 +118,20 @@ private:
     std::vector<std::unique_ptr<Component>> m_components;
 
     static bool IsGone(const Component& c);
+    // The component as a T, or nullptr. A final T is told by the exact type alone, which is cheaper than
+    // searching the class graph (C is Component, a template parameter: it is incomplete here).
+    template <typename T, typename C>
+    static T* As(C* c) {
+        if constexpr (std::is_final_v<T>) {
+            return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+        } else {
+            return dynamic_cast<T*>(c);
+        }
+    }
     template <typename T>
     void CollectComponents(std::vector<T*>& out) const {
         for (const auto& c : m_components) {
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !IsGone(*c)) out.push_back(t);
+            if (auto* t = As<T>(c.get()); t && !IsGone(*c)) out.push_back(t);
         }
         for (const auto& child : m_children)
             child->CollectComponents(out);

@@ -1,6 +1,8 @@
 #include "engine/render/Mesh.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <functional>
 #include <unordered_map>
 
@@ -25,7 +27,10 @@ namespace {
 
 std::size_t HashMesh(const Mesh& mesh) {
     std::size_t h = mesh.positions.size() * 31 + mesh.indices.size();
-    const auto mix = [&h](float v) { h = h * 1099511628211ull ^ std::hash<float>()(v); };
+    // The bits of each number, with both zeros as one: lists equal by value hash alike.
+    const auto mix = [&h](float v) {
+        h = h * 1099511628211ull ^ (v == 0.0f ? 0u : std::bit_cast<std::uint32_t>(v));
+    };
     for (const glm::vec3& p : mesh.positions) {
         mix(p.x);
         mix(p.y);

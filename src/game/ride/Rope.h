@@ -17,7 +17,7 @@
 #include "engine/render/Renderer.h"
 #include "game/ride/MaterialManager.h"
 
-class Rope : public engine::Component {
+class Rope final : public engine::Component {
 public:
     /// World units from the runner at which the halves stop being drawn.
     static constexpr float kDrawDistance = 100.0f;
