@@ -133,6 +133,70 @@ TEST_F(Templates, FieldsOfEveryKindAreRead) {
     EXPECT_EQ(p.target, nullptr);
 }
 
+// Asks for its two fields in an order set from outside its content, which may change between copies.
+class OrderedPair : public engine::Component {
+public:
+    static inline bool secondFirst = false;
+    int first = 0;
+    std::vector<glm::vec3> second;
+
+    void VisitFields(engine::FieldVisitor& v) override {
+        if (secondFirst) v.Field("second", second);
+        v.Field("first", first);
+        if (!secondFirst) v.Field("second", second);
+    }
+};
+
+TEST_F(Templates, EveryCopyReadsTheFieldsTheFirstCopyRead) {
+    assets.Write("Prefab/Fields.json", R"({ "name": "f", "children": [ { "name": "g" } ], "components": [
+        { "type": "TestProbe", "count": 7, "speed": -1.5, "label": "x", "offset": [1, 2, 3],
+          "turn": [10, 20, 30], "tint": [0.5, 0.25, 1], "steps": [4, 5], "target": "g",
+          "targets": ["g", null] } ] })");
+    std::vector<const Probe*> probes;
+    for (int i = 0; i < 3; ++i) {
+        GameObject* f = Copy("Prefab/Fields");
+        ASSERT_NE(f, nullptr) << AllErrors();
+        probes.push_back(f->GetComponent<Probe>());
+        EXPECT_EQ(probes.back()->target, f->FindPath("g"));
+        ASSERT_EQ(probes.back()->targets.size(), 2u);
+        EXPECT_EQ(probes.back()->targets[0], f->FindPath("g"));
+        EXPECT_EQ(probes.back()->targets[1], nullptr);
+    }
+    for (const Probe* p : {probes[1], probes[2]}) {
+        EXPECT_EQ(p->count, probes[0]->count);
+        EXPECT_EQ(p->speed, probes[0]->speed);
+        EXPECT_EQ(p->label, probes[0]->label);
+        EXPECT_EQ(p->offset, probes[0]->offset);
+        EXPECT_EQ(p->turn, probes[0]->turn);
+        EXPECT_EQ(p->tint, probes[0]->tint);
+        EXPECT_EQ(p->steps, probes[0]->steps);
+    }
+    EXPECT_EQ(probes[2]->count, 7);
+    EXPECT_EQ(probes[2]->tint, glm::vec4(0.5f, 0.25f, 1.0f, 1.0f));
+}
+
+TEST_F(Templates, EveryCopyOfATemplateWithABadFieldFailsAndReportsIt) {
+    assets.Write("Prefab/Bad.json", R"({ "name": "b", "components": [ { "type": "TestProbe", "count": 1,
+        "speed": "fast" } ] })");
+    EXPECT_EQ(Copy("Prefab/Bad"), nullptr);
+    EXPECT_EQ(Copy("Prefab/Bad"), nullptr);
+    EXPECT_EQ(CountErrorsWith({"Prefab/Bad.json", "/speed", "expected a number"}), 2) << AllErrors();
+}
+
+TEST_F(Templates, ACopyWhoseComponentAsksInAnotherOrderStillReadsItsContent) {
+    Rt().Registry().Register<OrderedPair>("TestOrderedPair");
+    assets.Write("Prefab/Pair.json", R"({ "name": "p", "components": [ { "type": "TestOrderedPair",
+        "first": 5, "second": [[1, 2, 3]] } ] })");
+    for (bool secondFirst : {false, true, false}) {
+        OrderedPair::secondFirst = secondFirst;
+        GameObject* p = Copy("Prefab/Pair");
+        ASSERT_NE(p, nullptr) << AllErrors();
+        EXPECT_EQ(p->GetComponent<OrderedPair>()->first, 5) << secondFirst;
+        EXPECT_EQ(p->GetComponent<OrderedPair>()->second, (std::vector<glm::vec3>{{1.0f, 2.0f, 3.0f}}));
+    }
+    OrderedPair::secondFirst = false;
+}
+
 TEST_F(Templates, ACopySetsUpEachParentBeforeItsChildrenAndLeavesInactiveObjectsAsleep) {
     assets.Write("Prefab/Tree.json", R"({ "name": "root", "components": [ { "type": "TestRecorder" } ],
         "children": [
