@@ -60,8 +60,9 @@ void MaterialCopyPool::Give(void* block) {
 }
 
 void MaterialCopyPool::Grow(std::size_t blocks) {
-    // operator new[] aligns for any fundamental type, and the block size is a multiple of that.
-    m_chunks.push_back(std::make_unique<std::byte[]>(blocks * kBlockSize));
+    // operator new[] aligns for any fundamental type, and the block size is a multiple of that. The
+    // bytes are left as they are: a block is written when it is taken, and most reserved ones never are.
+    m_chunks.push_back(std::make_unique_for_overwrite<std::byte[]>(blocks * kBlockSize));
     std::byte* base = m_chunks.back().get();
     m_capacity += blocks;
     // Room for every block on the free list, so giving one back never allocates; grown by doubling, so
