@@ -1,5 +1,7 @@
 // The one field list of a component. A component's VisitFields names each content field once; the
-// same list loads JSON, validates content, copies objects and prints them.
+// same list loads JSON, validates content, copies objects and prints them. The copies of a template
+// after the first are given the values the first read, field by field, while the list asks in the
+// order it asked then.
 //
 //   void Rope::VisitFields(FieldVisitor& v) {
 //       v.Field("color", m_color);
