@@ -99,6 +99,7 @@ void VisibilitySystem::Add(Renderer& renderer) {
     }
     m_records[id] = Record{};
     m_records[id].renderer = &renderer;
+    m_records[id].slot = static_cast<std::uint32_t>(renderer.m_slot);
     m_idOfSlot.push_back(id);
     m_fresh.push_back(id);
     ++m_count;
@@ -127,6 +128,7 @@ void VisibilitySystem::CloseHoles() {
         if (!r) continue;
         r->m_slot = kept;
         m_idOfSlot[kept] = m_idOfSlot[i];
+        m_records[m_idOfSlot[kept]].slot = static_cast<std::uint32_t>(kept);
         m_renderers[kept++] = r;
     }
     m_renderers.resize(kept);
@@ -184,7 +186,7 @@ void VisibilitySystem::List(std::uint32_t id) {
     Record& record = m_records[id];
     if (!record.renderer || record.mark == m_pass) return;
     record.mark = m_pass;
-    m_list.push_back(id);
+    m_list.push_back(std::uint64_t{record.slot} << 32 | id);
 }
 
 void VisibilitySystem::Gather() {
@@ -238,10 +240,9 @@ void VisibilitySystem::Gather() {
                 List(id);
         });
     }
-    // Creation order, as if every renderer were walked.
-    std::sort(m_list.begin(), m_list.end(), [this](std::uint32_t a, std::uint32_t b) {
-        return m_records[a].renderer->m_slot < m_records[b].renderer->m_slot;
-    });
+    // Creation order, as if every renderer were walked: the slot leads each entry (and no two listed
+    // renderers share one), so plain numbers sort them without a look at the renderers.
+    std::sort(m_list.begin(), m_list.end());
 }
 
 void VisibilitySystem::RunPhase(Phase phase) {
@@ -256,7 +257,8 @@ void VisibilitySystem::RunPhase(Phase phase) {
     Gather();
     m_seen.clear();
     // Hooks may make renderers (tested from next frame) but destroy none before the Destroy phase.
-    for (std::uint32_t id : m_list) {
+    for (std::uint64_t entry : m_list) {
+        const auto id = static_cast<std::uint32_t>(entry);
         Renderer* renderer = m_records[id].renderer;
         bool seen = Seen(*renderer);
         if (seen != renderer->m_visible) {

@@ -98,6 +98,7 @@ private:
     // What the pass knows of each renderer, by a stable id (Renderer::m_slot is its place in the list).
     struct Record {
         Renderer* renderer = nullptr;  // none: free, or left since the last pass
+        std::uint32_t slot = 0;        // Renderer::m_slot
         std::uint32_t cell = 0;
         std::uint32_t mark = 0;        // the pass that last listed it
         std::uint64_t movedFrame = 0;  // the frame it was last heard to move
@@ -113,7 +114,7 @@ private:
     std::vector<std::uint32_t> m_moved;  // heard to move since the last pass
     std::vector<std::uint32_t> m_moving;
     std::vector<std::uint32_t> m_seen;  // seen at the last pass
-    std::vector<std::uint32_t> m_list;  // this pass's renderers to test
+    std::vector<std::uint64_t> m_list;  // this pass's renderers to test: slot << 32 | record id
     SpatialGrid m_grid;
     std::uint32_t m_pass = 0;
     bool m_exhaustive = false;
