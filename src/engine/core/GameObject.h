@@ -77,7 +77,7 @@ public:
     template <typename T>
     T* GetComponent() const {
         for (const auto& c : m_components) {
-            if (auto* t = As<T>(c.get()); t && !IsGone(*c)) return t;
+            if (auto* t = ComponentAs<T>(c.get()); t && !IsGone(*c)) return t;
         }
         return nullptr;
     }
@@ -118,11 +118,12 @@ private:
     std::vector<std::unique_ptr<Component>> m_components;
 
     static bool IsGone(const Component& c);
-    // The component as a T, or nullptr. A final T is told by the exact type alone, which is cheaper than
-    // searching the class graph (C is Component, a template parameter: it is incomplete here).
-    template <typename T, typename C>
-    static T* As(C* c) {
-        if constexpr (std::is_final_v<T>) {
+    /// c as a T, or nullptr. Only a component of exactly a final T is one, which its type answers for
+    /// less than a walk of the class tree (the lookups of the interface walk ask this many times a
+    /// frame). Base is Component, a parameter only so the check waits for T.
+    template <typename T, typename Base>
+    static T* ComponentAs(Base* c) {
+        if constexpr (std::is_final_v<T> && std::is_base_of_v<Base, T>) {
             return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
         } else {
             return dynamic_cast<T*>(c);
@@ -131,7 +132,7 @@ private:
     template <typename T>
     void CollectComponents(std::vector<T*>& out) const {
         for (const auto& c : m_components) {
-            if (auto* t = As<T>(c.get()); t && !IsGone(*c)) out.push_back(t);
+            if (auto* t = ComponentAs<T>(c.get()); t && !IsGone(*c)) out.push_back(t);
         }
         for (const auto& child : m_children)
             child->CollectComponents(out);

@@ -99,6 +99,7 @@ void VisibilitySystem::Add(Renderer& renderer) {
     }
     m_records[id] = Record{};
     m_records[id].renderer = &renderer;
+    m_records[id].slot = static_cast<std::uint32_t>(renderer.m_slot);
     m_idOfSlot.push_back(id);
     m_fresh.push_back(id);
     ++m_count;
@@ -127,6 +128,7 @@ void VisibilitySystem::CloseHoles() {
         if (!r) continue;
         r->m_slot = kept;
         m_idOfSlot[kept] = m_idOfSlot[i];
+        m_records[m_idOfSlot[kept]].slot = static_cast<std::uint32_t>(kept);
         m_renderers[kept++] = r;
     }
     m_renderers.resize(kept);
@@ -134,9 +136,17 @@ void VisibilitySystem::CloseHoles() {
     m_holes = false;
 }
 
-bool VisibilitySystem::Seen(const Renderer& renderer) const {
+bool VisibilitySystem::Seen(const Record& record) const {
+    const Renderer& renderer = *record.renderer;
     if (m_views.empty() || !renderer.IsActiveAndEnabled()) return false;
-    BoundingSphere bounds = renderer.WorldBounds();
+    // The bounds a resting renderer was placed with stand until its transform moves (which a watched
+    // transform tells at once) or its radius is set anew; its transform is up to date then as well.
+    BoundingSphere bounds;
+    if (record.placed && record.placedRadius == renderer.BoundsRadius()) {
+        bounds = {record.placedCenter, record.placedWorldRadius};
+    } else {
+        bounds = renderer.WorldBounds();
+    }
     for (const ViewVolume& view : m_views) {
         if (view.Touches(bounds.center, bounds.radius)) return true;
     }
@@ -148,6 +158,7 @@ void VisibilitySystem::TransformMoved(const Transform& /*transform*/, std::uint3
     Record& record = m_records[tag];
     if (!record.renderer) return;
     record.movedFrame = m_world.GetTime().frameCount;
+    record.placed = false;
     if (!record.moving) m_moved.push_back(tag);
 }
 
@@ -170,12 +181,17 @@ void VisibilitySystem::Place(std::uint32_t id) {
     BoundingSphere bounds = record.renderer->WorldBounds();
     record.cell = m_grid.Insert(id, bounds.center, bounds.radius);
     record.inGrid = true;
+    record.placed = true;
+    record.placedCenter = bounds.center;
+    record.placedWorldRadius = bounds.radius;
+    record.placedRadius = record.renderer->BoundsRadius();
 }
 
 void VisibilitySystem::StartMoving(std::uint32_t id) {
     Record& record = m_records[id];
     if (record.inGrid) m_grid.Remove(record.cell, id);
     record.inGrid = false;
+    record.placed = false;
     if (!record.moving) m_moving.push_back(id);
     record.moving = true;
 }
@@ -184,7 +200,7 @@ void VisibilitySystem::List(std::uint32_t id) {
     Record& record = m_records[id];
     if (!record.renderer || record.mark == m_pass) return;
     record.mark = m_pass;
-    m_list.push_back(id);
+    m_list.push_back(std::uint64_t{record.slot} << 32 | id);
 }
 
 void VisibilitySystem::Gather() {
@@ -193,6 +209,11 @@ void VisibilitySystem::Gather() {
     auto gone = [this](std::uint32_t id) { return m_records[id].renderer == nullptr; };
     std::erase_if(m_seen, gone);
     std::erase_if(m_moving, gone);
+    // What was seen comes first: it is in creation order already, from the last pass's sorted list
+    // (closing holes keeps that order).
+    for (std::uint32_t id : m_seen)
+        List(id);
+    const std::size_t sorted = m_list.size();
     for (std::uint32_t id : m_moved) {
         if (m_records[id].renderer) StartMoving(id);
     }
@@ -221,8 +242,6 @@ void VisibilitySystem::Gather() {
         Place(id);
         return true;
     });
-    for (std::uint32_t id : m_seen)
-        List(id);
     if (m_exhaustive) {
         for (std::uint32_t id : m_idOfSlot)
             List(id);
@@ -238,10 +257,18 @@ void VisibilitySystem::Gather() {
                 List(id);
         });
     }
-    // Creation order, as if every renderer were walked.
-    std::sort(m_list.begin(), m_list.end(), [this](std::uint32_t a, std::uint32_t b) {
-        return m_records[a].renderer->m_slot < m_records[b].renderer->m_slot;
-    });
+    // Creation order, as if every renderer were walked: the slot leads each entry (and no two listed
+    // renderers share one), so plain numbers sort them without a look at the renderers. Only what
+    // came after the seen ones is sorted, then merged with them.
+    const auto middle = m_list.begin() + static_cast<std::ptrdiff_t>(sorted);
+    if (!std::is_sorted(m_list.begin(), middle)) {
+        std::sort(m_list.begin(), m_list.end());
+        return;
+    }
+    std::sort(middle, m_list.end());
+    m_merged.resize(m_list.size());
+    std::merge(m_list.begin(), middle, middle, m_list.end(), m_merged.begin());
+    m_list.swap(m_merged);
 }
 
 void VisibilitySystem::RunPhase(Phase phase) {
@@ -256,9 +283,10 @@ void VisibilitySystem::RunPhase(Phase phase) {
     Gather();
     m_seen.clear();
     // Hooks may make renderers (tested from next frame) but destroy none before the Destroy phase.
-    for (std::uint32_t id : m_list) {
+    for (std::uint64_t entry : m_list) {
+        const auto id = static_cast<std::uint32_t>(entry);
         Renderer* renderer = m_records[id].renderer;
-        bool seen = Seen(*renderer);
+        bool seen = Seen(m_records[id]);
         if (seen != renderer->m_visible) {
             renderer->m_visible = seen;
             World::SendVisibility(renderer->Owner(), seen);

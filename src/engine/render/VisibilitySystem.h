@@ -98,12 +98,18 @@ private:
     // What the pass knows of each renderer, by a stable id (Renderer::m_slot is its place in the list).
     struct Record {
         Renderer* renderer = nullptr;  // none: free, or left since the last pass
+        std::uint32_t slot = 0;        // Renderer::m_slot
         std::uint32_t cell = 0;
         std::uint32_t mark = 0;        // the pass that last listed it
         std::uint64_t movedFrame = 0;  // the frame it was last heard to move
         bool inGrid = false;
         bool moving = false;   // in m_moving
         bool watched = false;  // its transform tells this pass of moves
+        // Its world bounds as Place read them, while its transform has not moved since.
+        bool placed = false;
+        glm::vec3 placedCenter{0.0f};
+        float placedWorldRadius = 0.0f;
+        float placedRadius = 0.0f;  // Renderer::BoundsRadius then
     };
     std::vector<Record> m_records;
     std::vector<std::uint32_t> m_idOfSlot;  // record id of m_renderers[slot]
@@ -112,8 +118,9 @@ private:
     std::vector<std::uint32_t> m_fresh;  // added since the last pass
     std::vector<std::uint32_t> m_moved;  // heard to move since the last pass
     std::vector<std::uint32_t> m_moving;
-    std::vector<std::uint32_t> m_seen;  // seen at the last pass
-    std::vector<std::uint32_t> m_list;  // this pass's renderers to test
+    std::vector<std::uint32_t> m_seen;    // seen at the last pass
+    std::vector<std::uint64_t> m_list;    // this pass's renderers to test: slot << 32 | record id
+    std::vector<std::uint64_t> m_merged;  // Gather's scratch, swapped with m_list
     SpatialGrid m_grid;
     std::uint32_t m_pass = 0;
     bool m_exhaustive = false;
@@ -121,7 +128,7 @@ private:
     void Add(Renderer& renderer);
     void Remove(Renderer& renderer);
     void CloseHoles();
-    bool Seen(const Renderer& renderer) const;
+    bool Seen(const Record& record) const;
     void Gather();
     void List(std::uint32_t id);
     void Place(std::uint32_t id);

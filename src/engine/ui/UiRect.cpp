@@ -6,17 +6,25 @@
 #include "engine/ui/Canvas.h"
 
 namespace engine {
-namespace {
 
-// Every rect below object, parents before children; plain objects in between are walked through.
-void SyncBelow(GameObject& object) {
+// Every rect below object, parents before children; plain objects in between are walked through. The
+// walk hands each rect its parent's rect and size: syncing a rect changes nothing of its parent's, so
+// they are what the rect would look up itself, without a lookup per ancestor.
+void UiRect::SyncBelow(GameObject& object, Parent parent) {
     for (const auto& child : object.Children()) {
-        if (UiRect* rect = child->GetComponent<UiRect>()) rect->Sync();
-        SyncBelow(*child);
+        Parent own;
+        if (UiRect* rect = child->GetComponent<UiRect>()) {
+            rect->Sync(parent);
+            own = {rect, rect->RectSize(parent)};
+        }
+        SyncBelow(*child, own);
     }
 }
 
-}  // namespace
+UiRect::Parent UiRect::Above() const {
+    const UiRect* rect = ParentRect();
+    return {rect, rect ? rect->RectSize() : glm::vec2(0.0f)};
+}
 
 void UiRect::SetAnchorMin(glm::vec2 anchor) {
     m_anchorMin = anchor;
@@ -56,8 +64,11 @@ UiRect* UiRect::ParentRect() const {
 
 glm::vec2 UiRect::RectSize() const {
     const UiRect* parent = ParentRect();
-    glm::vec2 parentSize = parent ? parent->RectSize() : glm::vec2(0.0f);
-    return (m_anchorMax - m_anchorMin) * parentSize + m_size;
+    return RectSize({parent, parent ? parent->RectSize() : glm::vec2(0.0f)});
+}
+
+glm::vec2 UiRect::RectSize(Parent parent) const {
+    return (m_anchorMax - m_anchorMin) * parent.size + m_size;
 }
 
 LocalRect UiRect::Rect() const {
@@ -74,10 +85,10 @@ std::array<glm::vec3, 4> UiRect::WorldCorners() const {
             t.TransformPoint({hi.x, hi.y, 0.0f}), t.TransformPoint({hi.x, lo.y, 0.0f})};
 }
 
-glm::vec2 UiRect::AnchorReference() const {
-    const UiRect* parent = ParentRect();
-    if (!parent) return glm::vec2(0.0f);
-    LocalRect area = parent->Rect();
+glm::vec2 UiRect::AnchorReference(Parent parent) const {
+    if (!parent.rect) return glm::vec2(0.0f);
+    // The parent's Rect(), from its size as handed.
+    const LocalRect area{-parent.rect->m_pivot * parent.size, parent.size};
     glm::vec2 lo = area.min + m_anchorMin * area.size;
     glm::vec2 hi = area.min + m_anchorMax * area.size;
     return lo + (hi - lo) * m_pivot;
@@ -92,9 +103,13 @@ void UiRect::Place() {
         canvas->Place(*this);
         return;
     }
+    PlaceFree(Above());
+}
+
+void UiRect::PlaceFree(Parent parent) {
     Transform& t = GetTransform();
     glm::vec3 local = t.LocalPosition();
-    glm::vec2 want = AnchorReference() + m_anchoredPosition;
+    glm::vec2 want = AnchorReference(parent) + m_anchoredPosition;
     if (glm::vec2(local) != want) t.SetLocalPosition({want.x, want.y, local.z});
     m_written = want;
     m_placed = true;
@@ -105,19 +120,38 @@ void UiRect::Sync() {
         canvas->Place(*this);
         return;
     }
+    SyncFree(Above());
+}
+
+void UiRect::Sync(Parent parent) {
+    if (Canvas* canvas = DrivingCanvas()) {
+        canvas->Place(*this);
+        return;
+    }
+    SyncFree(parent);
+}
+
+void UiRect::SyncFree(Parent parent) {
     glm::vec2 local(GetTransform().LocalPosition());
     if (m_placed && local != m_written) {
         // Moved by someone else since we last placed it: that move stands.
-        m_anchoredPosition = local - AnchorReference();
+        m_anchoredPosition = local - AnchorReference(parent);
         m_written = local;
         return;
     }
-    Place();
+    PlaceFree(parent);
+}
+
+void UiRect::SyncTree() {
+    // The children's parent is the object's rect as they would look it up, which is this one unless
+    // this one is on its way out.
+    const UiRect* rect = Owner().GetComponent<UiRect>();
+    SyncBelow(Owner(), {rect, rect ? rect->RectSize() : glm::vec2(0.0f)});
 }
 
 void UiRect::Changed() {
     Place();
-    SyncBelow(Owner());
+    SyncTree();
 }
 
 void UiRect::OnCreated() {
@@ -136,7 +170,7 @@ void UiRect::VisitFields(FieldVisitor& v) {
 
 void RebuildLayout(UiRect& root) {
     root.Sync();
-    SyncBelow(root.Owner());
+    root.SyncTree();
 }
 
 }  // namespace engine

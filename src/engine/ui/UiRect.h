@@ -90,6 +90,7 @@ protected:
 
 private:
     friend class Canvas;
+    friend void RebuildLayout(UiRect& root);
 
     glm::vec2 m_anchorMin{0.5f};
     glm::vec2 m_anchorMax{0.5f};
@@ -101,10 +102,27 @@ private:
     glm::vec2 m_written{0.0f};
     bool m_placed = false;
 
+    // The parent object's rect (nullptr: none) and that rect's RectSize (zero without one).
+    struct Parent {
+        const UiRect* rect = nullptr;
+        glm::vec2 size{0.0f};
+    };
+    /// The parent as looked up now.
+    Parent Above() const;
+    /// RectSize, given the parent.
+    glm::vec2 RectSize(Parent parent) const;
     /// The point the anchored position is measured from, in the parent's local space.
-    glm::vec2 AnchorReference() const;
+    glm::vec2 AnchorReference(Parent parent) const;
     /// Moves the Transform to the rect's placement whatever it holds now.
     void Place();
+    /// Sync, given the parent.
+    void Sync(Parent parent);
+    /// Sync and Place of a rect no canvas drives.
+    void SyncFree(Parent parent);
+    void PlaceFree(Parent parent);
+    /// Syncs every rect below this one, parents first.
+    void SyncTree();
+    static void SyncBelow(GameObject& object, Parent parent);
     /// After one of this rect's own settings changed.
     void Changed();
     Canvas* DrivingCanvas() const;

@@ -193,6 +193,24 @@ TEST_F(VisibilityTest, BoundsComeFromTheRadiusTheMeshOrTheSpriteAndGrowWithScale
     EXPECT_THAT(TakeEvents(), ElementsAre("model:invisible"));
 }
 
+// A renderer that rests keeps the bounds it was placed with only while nothing of them changes: a radius
+// set anew counts from the next pass, with its transform untouched.
+TEST_F(VisibilityTest, ARestingRendererWhoseRadiusIsSetAnewIsSeenByTheNewRadius) {
+    MakeCamera("camera", {0, 0, 0}, {0, 0, 0});
+    const float edge = 10.0f * std::tan(glm::radians(30.0f)) * (1080.0f / 1920.0f);
+    MakeRope("near", {0, 0, 10});  // in view, in the same cell of the grid
+    engine::ModelRenderer& side = MakeRope("side", {edge + 3.0f, 0, 10});
+    Frames(40);  // long past the frames after which a still renderer rests
+    EXPECT_THAT(TakeEvents(), ElementsAre("near:visible"));
+
+    side.SetBoundsRadius(4.0f);
+    Frames(1);
+    EXPECT_THAT(TakeEvents(), ElementsAre("side:visible"));
+    side.SetBoundsRadius(0.5f);
+    Frames(1);
+    EXPECT_THAT(TakeEvents(), ElementsAre("side:invisible"));
+}
+
 TEST_F(VisibilityTest, ADestroyedRendererLeavesWithoutAHook) {
     MakeCamera("camera", {0, 0, 0}, {0, 0, 0});
     engine::ModelRenderer& rope = MakeRope("rope", {0, 0, 10});

@@ -199,6 +199,33 @@ TEST_F(UiRectTest, MovesOfTheTransformByOthersStandAndAreTakenIntoTheRect) {
     EXPECT_TRUE(Near(glm::vec2(object.GetTransform().Position()), {440, 760}, 1e-3f));
 }
 
+// A size changed high in a tree reaches every rect below it, through stretched parents, and a plain
+// object in between counts as a parent of no size; the frame's sync leaves them where they went.
+TEST_F(UiRectTest, ASizeChangeReachesTheWholeTreeBelow) {
+    engine::Canvas& canvas = MakeCanvas();  // 1080 x 1920
+    engine::UiRect& frame =
+        MakeRect("frame", canvas.Owner(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-80, -120});
+    engine::UiRect& top = MakeRect("top", frame.Owner(), {0, 0.5f}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    engine::GameObject& plain = Make("plain", &top.Owner());
+    engine::UiRect& loose = MakeRect("loose", plain, {1, 1}, {1, 1}, {0, 0}, {7, 9}, {10, 10});
+    engine::UiRect& corner = MakeRect("corner", top.Owner(), {1, 0}, {1, 0}, {1, 0}, {0, 0}, {20, 20});
+    auto local = [](const engine::UiRect& rect) { return glm::vec2(rect.GetTransform().LocalPosition()); };
+    EXPECT_TRUE(Near(top.RectSize(), {1000, 900}, 1e-4f));
+    EXPECT_TRUE(Near(local(top), {0, 450}, 1e-4f));
+    EXPECT_TRUE(Near(local(corner), {500, -450}, 1e-4f));
+    EXPECT_TRUE(Near(local(loose), {7, 9}, 1e-4f));
+
+    frame.SetSize({-280, -520});  // 800 x 1400
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "at once" : "after a frame");
+        EXPECT_TRUE(Near(top.RectSize(), {800, 700}, 1e-4f));
+        EXPECT_TRUE(Near(local(top), {0, 350}, 1e-4f));
+        EXPECT_TRUE(Near(local(corner), {400, -350}, 1e-4f));
+        EXPECT_TRUE(Near(local(loose), {7, 9}, 1e-4f));
+        Frames(1);
+    }
+}
+
 TEST_F(UiRectTest, RebuildLayoutPlacesAMovedSubtreeAtOnce) {
     engine::Canvas& canvas = MakeCanvas();
     engine::UiRect& left = MakeBox("left", canvas.Owner(), {270, 960}, {540, 1920});
