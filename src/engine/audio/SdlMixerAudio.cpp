@@ -18,10 +18,66 @@
 #include <SDL_mixer.h>
 
 #include "engine/audio/AudioBackend.h"
+#include "engine/core/SharedLibrary.h"
 
 namespace engine {
 
 namespace {
+
+// SDL_mixer is opened when the first mixer backend is made (see SharedLibrary): these are the calls
+// this backend makes, found in it once.
+struct MixerCalls {
+    decltype(&::Mix_Init) Init = nullptr;
+    decltype(&::Mix_Quit) Quit = nullptr;
+    decltype(&::Mix_OpenAudio) OpenAudio = nullptr;
+    decltype(&::Mix_CloseAudio) CloseAudio = nullptr;
+    decltype(&::Mix_QuerySpec) QuerySpec = nullptr;
+    decltype(&::Mix_AllocateChannels) AllocateChannels = nullptr;
+    decltype(&::Mix_LoadMUS) LoadMUS = nullptr;
+    decltype(&::Mix_MusicDuration) MusicDuration = nullptr;
+    decltype(&::Mix_FreeMusic) FreeMusic = nullptr;
+    decltype(&::Mix_LoadWAV) LoadWAV = nullptr;
+    decltype(&::Mix_FreeChunk) FreeChunk = nullptr;
+    decltype(&::Mix_PlayChannel) PlayChannel = nullptr;
+    decltype(&::Mix_PlayMusic) PlayMusic = nullptr;
+    decltype(&::Mix_Volume) Volume = nullptr;
+    decltype(&::Mix_VolumeMusic) VolumeMusic = nullptr;
+    decltype(&::Mix_Pause) Pause = nullptr;
+    decltype(&::Mix_PauseMusic) PauseMusic = nullptr;
+    decltype(&::Mix_Resume) Resume = nullptr;
+    decltype(&::Mix_ResumeMusic) ResumeMusic = nullptr;
+    decltype(&::Mix_HaltChannel) HaltChannel = nullptr;
+    decltype(&::Mix_HaltMusic) HaltMusic = nullptr;
+    decltype(&::Mix_Playing) Playing = nullptr;
+    decltype(&::Mix_PlayingMusic) PlayingMusic = nullptr;
+};
+
+MixerCalls g_mixer;
+
+const MixerCalls& Mixer() {
+    return g_mixer;
+}
+
+bool FindMixer(std::string* error) {
+    return SharedLibrary::FindOnce(
+        "libSDL2_mixer-2.0.so.0", g_mixer,
+        [](const SharedLibrary& l, MixerCalls& c, std::string* e) {
+            return l.Find("Mix_Init", c.Init, e) && l.Find("Mix_Quit", c.Quit, e) &&
+                   l.Find("Mix_OpenAudio", c.OpenAudio, e) && l.Find("Mix_CloseAudio", c.CloseAudio, e) &&
+                   l.Find("Mix_QuerySpec", c.QuerySpec, e) &&
+                   l.Find("Mix_AllocateChannels", c.AllocateChannels, e) &&
+                   l.Find("Mix_LoadMUS", c.LoadMUS, e) && l.Find("Mix_MusicDuration", c.MusicDuration, e) &&
+                   l.Find("Mix_FreeMusic", c.FreeMusic, e) && l.Find("Mix_LoadWAV", c.LoadWAV, e) &&
+                   l.Find("Mix_FreeChunk", c.FreeChunk, e) && l.Find("Mix_PlayChannel", c.PlayChannel, e) &&
+                   l.Find("Mix_PlayMusic", c.PlayMusic, e) && l.Find("Mix_Volume", c.Volume, e) &&
+                   l.Find("Mix_VolumeMusic", c.VolumeMusic, e) && l.Find("Mix_Pause", c.Pause, e) &&
+                   l.Find("Mix_PauseMusic", c.PauseMusic, e) && l.Find("Mix_Resume", c.Resume, e) &&
+                   l.Find("Mix_ResumeMusic", c.ResumeMusic, e) &&
+                   l.Find("Mix_HaltChannel", c.HaltChannel, e) && l.Find("Mix_HaltMusic", c.HaltMusic, e) &&
+                   l.Find("Mix_Playing", c.Playing, e) && l.Find("Mix_PlayingMusic", c.PlayingMusic, e);
+        },
+        error);
+}
 
 constexpr int kRate = 44100;
 constexpr int kChannels = 2;
@@ -32,7 +88,7 @@ constexpr std::uintmax_t kStreamBytes = std::uintmax_t{512} * 1024;
 class Chunk final : public ClipData {
 public:
     explicit Chunk(Mix_Chunk* chunk) : m_chunk(chunk) {}
-    ~Chunk() override { Mix_FreeChunk(m_chunk); }
+    ~Chunk() override { Mixer().FreeChunk(m_chunk); }
     Chunk(const Chunk&) = delete;
     Chunk& operator=(const Chunk&) = delete;
     Mix_Chunk* Get() const { return m_chunk; }
@@ -44,7 +100,7 @@ private:
 class Stream final : public ClipData {
 public:
     explicit Stream(Mix_Music* music) : m_music(music) {}
-    ~Stream() override { Mix_FreeMusic(m_music); }
+    ~Stream() override { Mixer().FreeMusic(m_music); }
     Stream(const Stream&) = delete;
     Stream& operator=(const Stream&) = delete;
     Mix_Music* Get() const { return m_music; }
@@ -58,7 +114,7 @@ bool OpenDevice(std::string* error) {
         *error = SDL_GetError();
         return false;
     }
-    if (Mix_OpenAudio(kRate, MIX_DEFAULT_FORMAT, kChannels, kBufferFrames) != 0) {
+    if (Mixer().OpenAudio(kRate, MIX_DEFAULT_FORMAT, kChannels, kBufferFrames) != 0) {
         *error = Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
@@ -69,19 +125,19 @@ bool OpenDevice(std::string* error) {
 class SdlMixerAudio final : public AudioBackend {
 public:
     SdlMixerAudio() {
-        m_channels = Mix_AllocateChannels(-1);
+        m_channels = Mixer().AllocateChannels(-1);
         int frequency = 0;
         Uint16 format = 0;
         int channels = 0;
-        Mix_QuerySpec(&frequency, &format, &channels);
+        Mixer().QuerySpec(&frequency, &format, &channels);
         m_bytesPerSecond = static_cast<double>(frequency) * channels * (SDL_AUDIO_BITSIZE(format) / 8);
     }
 
     ~SdlMixerAudio() override {
-        Mix_HaltMusic();
-        Mix_HaltChannel(-1);
-        Mix_CloseAudio();
-        Mix_Quit();
+        Mixer().HaltMusic();
+        Mixer().HaltChannel(-1);
+        Mixer().CloseAudio();
+        Mixer().Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
@@ -94,14 +150,14 @@ public:
                                         std::string* error) override {
         std::error_code ec;
         if (std::filesystem::file_size(file, ec) > kStreamBytes && !ec) {
-            if (Mix_Music* music = Mix_LoadMUS(file.c_str())) {
-                const double seconds = std::max(Mix_MusicDuration(music), 0.0);
+            if (Mix_Music* music = Mixer().LoadMUS(file.c_str())) {
+                const double seconds = std::max(Mixer().MusicDuration(music), 0.0);
                 return std::make_unique<SoundClip>(std::move(resourcePath), file, seconds,
                                                    std::make_unique<Stream>(music));
             }
             // A file the stream decoder refuses may still decode whole.
         }
-        Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
+        Mix_Chunk* chunk = Mixer().LoadWAV(file.c_str());
         if (!chunk) {
             *error = std::string("SDL_mixer can't decode it (") + Mix_GetError() + ")";
             return nullptr;
@@ -114,7 +170,7 @@ public:
 protected:
     void DeviceReserve(int count) override {
         if (count <= m_channels) return;
-        m_channels = Mix_AllocateChannels(std::max(count, m_channels * 2));
+        m_channels = Mixer().AllocateChannels(std::max(count, m_channels * 2));
     }
 
     void DeviceStart(VoiceId voice, const SoundClip& clip, bool loop, float gain) override {
@@ -122,47 +178,47 @@ protected:
         // A channel or stream that fails to start reads as silent, which is all a caller could do.
         if (auto* stream = dynamic_cast<Stream*>(clip.Data())) {
             m_streamVoice = voice;
-            Mix_VolumeMusic(ToVolume(gain));
-            Mix_PlayMusic(stream->Get(), loop ? -1 : 1);
+            Mixer().VolumeMusic(ToVolume(gain));
+            Mixer().PlayMusic(stream->Get(), loop ? -1 : 1);
             return;
         }
         auto* chunk = dynamic_cast<Chunk*>(clip.Data());
         if (!chunk) return;
-        Mix_Volume(voice, ToVolume(gain));
-        Mix_PlayChannel(voice, chunk->Get(), loop ? -1 : 0);
+        Mixer().Volume(voice, ToVolume(gain));
+        Mixer().PlayChannel(voice, chunk->Get(), loop ? -1 : 0);
     }
     void DevicePause(VoiceId voice) override {
         if (voice == m_streamVoice) {
-            Mix_PauseMusic();
+            Mixer().PauseMusic();
         } else {
-            Mix_Pause(voice);
+            Mixer().Pause(voice);
         }
     }
     void DeviceResume(VoiceId voice) override {
         if (voice == m_streamVoice) {
-            Mix_ResumeMusic();
+            Mixer().ResumeMusic();
         } else {
-            Mix_Resume(voice);
+            Mixer().Resume(voice);
         }
     }
     void DeviceHalt(VoiceId voice) override {
         if (voice == m_streamVoice) {
-            Mix_HaltMusic();
+            Mixer().HaltMusic();
             m_streamVoice = kNoVoice;
         }
-        Mix_HaltChannel(voice);
+        Mixer().HaltChannel(voice);
     }
     void DeviceGain(VoiceId voice, float gain) override {
         if (voice == m_streamVoice) {
-            Mix_VolumeMusic(ToVolume(gain));
+            Mixer().VolumeMusic(ToVolume(gain));
         } else {
-            Mix_Volume(voice, ToVolume(gain));
+            Mixer().Volume(voice, ToVolume(gain));
         }
     }
     // The mixer counts a paused channel (and paused music) as playing, as the interface wants.
     bool DeviceSounding(VoiceId voice) const override {
-        if (voice == m_streamVoice) return Mix_PlayingMusic() != 0;
-        return Mix_Playing(voice) != 0;
+        if (voice == m_streamVoice) return Mixer().PlayingMusic() != 0;
+        return Mixer().Playing(voice) != 0;
     }
 
 private:
@@ -176,7 +232,8 @@ private:
 }  // namespace
 
 std::unique_ptr<AudioBackend> OpenSdlMixerAudio(std::string* error) {
-    Mix_Init(MIX_INIT_OGG);  // loads the Ogg decoder early; WAV needs nothing
+    if (!FindMixer(error)) return nullptr;
+    Mixer().Init(MIX_INIT_OGG);  // loads the Ogg decoder early; WAV needs nothing
     std::string first;
     bool opened = false;
     {
@@ -198,7 +255,7 @@ std::unique_ptr<AudioBackend> OpenSdlMixerAudio(std::string* error) {
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
         std::string second;
         if (!OpenDevice(&second)) {
-            Mix_Quit();
+            Mixer().Quit();
             *error = "no sound device (" + first + "), and the dummy driver failed too (" + second + ")";
             return nullptr;
         }

@@ -7,6 +7,7 @@
 #include <SDL_ttf.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/SharedLibrary.h"
 #include "engine/render/GlImages.h"
 
 namespace engine {
@@ -14,6 +15,35 @@ namespace {
 
 // Lines not drawn for this many frames give their textures back.
 constexpr std::uint64_t kLineKeepFrames = 120;
+
+// SDL_ttf is opened when the first overlay starts (see SharedLibrary): these are the calls the
+// overlay makes, found in it once.
+struct TtfCalls {
+    decltype(&::TTF_Init) Init = nullptr;
+    decltype(&::TTF_Quit) Quit = nullptr;
+    decltype(&::TTF_OpenFont) OpenFont = nullptr;
+    decltype(&::TTF_CloseFont) CloseFont = nullptr;
+    decltype(&::TTF_RenderUTF8_Blended) RenderUTF8_Blended = nullptr;
+    decltype(&::TTF_SizeUTF8) SizeUTF8 = nullptr;
+};
+
+TtfCalls g_ttf;
+
+const TtfCalls& Ttf() {
+    return g_ttf;
+}
+
+bool FindTtf(std::string* error) {
+    return SharedLibrary::FindOnce(
+        "libSDL2_ttf-2.0.so.0", g_ttf,
+        [](const SharedLibrary& l, TtfCalls& c, std::string* e) {
+            return l.Find("TTF_Init", c.Init, e) && l.Find("TTF_Quit", c.Quit, e) &&
+                   l.Find("TTF_OpenFont", c.OpenFont, e) && l.Find("TTF_CloseFont", c.CloseFont, e) &&
+                   l.Find("TTF_RenderUTF8_Blended", c.RenderUTF8_Blended, e) &&
+                   l.Find("TTF_SizeUTF8", c.SizeUTF8, e);
+        },
+        error);
+}
 
 }  // namespace
 
@@ -23,9 +53,9 @@ GlOverlay::~GlOverlay() {
     for (auto& [key, line] : m_lines)
         glDeleteTextures(1, &line.texture);
     for (auto& [size, font] : m_fonts) {
-        if (font) TTF_CloseFont(font);
+        if (font) Ttf().CloseFont(font);
     }
-    if (m_ttfStarted) TTF_Quit();
+    if (m_ttfStarted) Ttf().Quit();
     if (m_buffer) glDeleteBuffers(1, &m_buffer);
     if (m_vao) glDeleteVertexArrays(1, &m_vao);
 }
@@ -48,9 +78,12 @@ bool GlOverlay::Init(std::string* error) {
                           reinterpret_cast<const void*>(offsetof(Vertex, color)));
     glBindVertexArray(0);
     // Text is optional: without SDL_ttf the interface still draws its images.
-    m_ttfStarted = TTF_Init() == 0;
-    if (!m_ttfStarted)
-        Log::Warning(std::string("interface text off: SDL_ttf did not start (") + TTF_GetError() + ")");
+    std::string why;
+    m_ttfStarted = FindTtf(&why) && Ttf().Init() == 0;
+    if (!m_ttfStarted) {
+        if (why.empty()) why = TTF_GetError();
+        Log::Warning("interface text off: SDL_ttf did not start (" + why + ")");
+    }
     return true;
 }
 
@@ -140,7 +173,7 @@ TTF_Font* GlOverlay::Font(int pixels, bool bold) {
     if (!m_ttfStarted) return nullptr;
     const int key = bold ? -pixels : pixels;
     if (auto it = m_fonts.find(key); it != m_fonts.end()) return it->second;
-    TTF_Font* font = TTF_OpenFont(bold ? kBoldFontPath : kFontPath, pixels);
+    TTF_Font* font = Ttf().OpenFont(bold ? kBoldFontPath : kFontPath, pixels);
     if (!font && !m_fontProblemTold) {
         m_fontProblemTold = true;
         Log::Warning(std::string("interface text off: ") + TTF_GetError() +
@@ -161,7 +194,7 @@ const GlOverlay::Line* GlOverlay::RenderLine(std::string_view text, int pixels, 
     TTF_Font* font = Font(pixels, bold);
     if (!font) return nullptr;
     const std::string line(text);
-    SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255});
+    SDL_Surface* rendered = Ttf().RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255});
     if (!rendered) return nullptr;
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(rendered);
@@ -191,7 +224,7 @@ glm::vec2 GlOverlay::MeasureText(std::string_view text, float size, bool bold) {
     if (!font || text.empty()) return glm::vec2(0.0f);
     int w = 0;
     int h = 0;
-    if (TTF_SizeUTF8(font, std::string(text).c_str(), &w, &h) != 0) return glm::vec2(0.0f);
+    if (Ttf().SizeUTF8(font, std::string(text).c_str(), &w, &h) != 0) return glm::vec2(0.0f);
     return glm::vec2(static_cast<float>(w), static_cast<float>(h)) / m_pixelScale;
 }
 
