@@ -85,6 +85,17 @@ constexpr int kTreeSlack = 64;
 constexpr int kBottomUpLeaves = 8;
 // Entries of each per-step list made up front: more than a step of play holds.
 constexpr std::size_t kScratchRoom = 256;
+// Contact manifolds and pair algorithms Bullet keeps in pools made up front; Bullet's default of 4096
+// of each is some megabytes written through when a world is made, while play holds a handful (a pool
+// that runs out takes more from the heap, so this is room, not a limit).
+constexpr int kPoolRoom = 256;
+
+btDefaultCollisionConstructionInfo PoolRoom() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = kPoolRoom;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = kPoolRoom;
+    return info;
+}
 
 btTransform PoseOf(const Transform& t) {
     return btTransform(ToBt(t.Rotation()), ToBt(t.Position()));
@@ -210,7 +221,7 @@ bool Same(const glm::mat4& a, const glm::mat4& b) {
 }  // namespace
 
 struct PhysicsWorld::Impl final : TransformWatcher {
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{PoolRoom()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
