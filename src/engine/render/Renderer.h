@@ -74,6 +74,7 @@ protected:
     virtual BoundingSphere DerivedBounds() const = 0;
 
     void OnCreated() override;
+    void OnEnabled() override;
     void OnDestroyed() override;
 
 private:
