@@ -107,6 +107,10 @@ void Renderer::OnEnabled() {
     if (m_system) m_system->SwitchedOn(*this);
 }
 
+void Renderer::OnDisabled() {
+    if (m_system) m_system->SwitchedOff(*this);
+}
+
 void Renderer::OnDestroyed() {
     if (m_system) m_system->Remove(*this);
     if (m_copiesReserved) {

@@ -75,6 +75,7 @@ protected:
 
     void OnCreated() override;
     void OnEnabled() override;
+    void OnDisabled() override;
     void OnDestroyed() override;
 
 private:

@@ -139,15 +139,21 @@ void VisibilitySystem::CloseHoles() {
 void VisibilitySystem::SwitchedOn(Renderer& renderer) {
     // Only a renderer this walk left out and has not reached yet joins it; one it has passed (or that
     // it never named) is tested from the next pass, as the whole walk would.
-    if (!m_walking) return;
     const std::uint32_t id = m_idOfSlot[renderer.m_slot];
-    if (id == kNoId || m_records[id].skipped != m_pass) return;
+    if (id == kNoId) return;
+    m_records[id].on = true;
+    if (!m_walking || m_records[id].skipped != m_pass) return;
     m_records[id].skipped = 0;
     const std::uint64_t entry = std::uint64_t{m_records[id].slot} << 32 | id;
     if (entry < m_list[m_walked]) return;
     const auto next = m_list.begin() + static_cast<std::ptrdiff_t>(m_walked) + 1;
     // Gather reserved room for every renderer it named, so this allocates nothing.
     m_list.insert(std::upper_bound(next, m_list.end(), entry), entry);
+}
+
+void VisibilitySystem::SwitchedOff(const Renderer& renderer) {
+    const std::uint32_t id = m_idOfSlot[renderer.m_slot];
+    if (id != kNoId) m_records[id].on = false;
 }
 
 bool VisibilitySystem::Seen(Record& record) const {
@@ -222,7 +228,9 @@ void VisibilitySystem::List(std::uint32_t id) {
     if (!record.renderer || record.mark == m_pass) return;
     record.mark = m_pass;
     // Switched off and unseen, it would stay unseen unless a hook switches it on (see SwitchedOn).
-    if (!m_exhaustive && !record.renderer->m_visible && !record.renderer->IsActiveAndEnabled()) {
+    // A renderer is live (its enabled hook ran last) whenever it is active and enabled, so one whose
+    // disabled hook ran last, or neither yet, is off.
+    if (!m_exhaustive && !record.visible && !record.on) {
         record.skipped = m_pass;
         ++m_skips;
         return;
@@ -323,6 +331,7 @@ void VisibilitySystem::RunPhase(Phase phase) {
             renderer->m_visible = seen;
             World::SendVisibility(renderer->Owner(), seen);
         }
+        m_records[id].visible = renderer->m_visible;
         if (renderer->m_visible) m_seen.push_back(id);
     }
     m_walking = false;

@@ -110,6 +110,10 @@ private:
         bool inGrid = false;
         bool moving = false;   // in m_moving
         bool watched = false;  // its transform tells this pass of moves
+        // Whether it is switched on (as its enabled / disabled hooks last said) and whether it was seen
+        // at the last pass: Gather reads these without a look at the renderer.
+        bool on = false;
+        bool visible = false;
         // Its world bounds as Place read them, while its transform has not moved since.
         bool placed = false;
         glm::vec3 placedCenter{0.0f};
@@ -137,6 +141,7 @@ private:
     void Remove(Renderer& renderer);
     void CloseHoles();
     void SwitchedOn(Renderer& renderer);
+    void SwitchedOff(const Renderer& renderer);
     bool Seen(Record& record) const;
     void Gather();
     void List(std::uint32_t id);
