@@ -103,6 +103,14 @@ void Renderer::OnCreated() {
     ReserveCopies();
 }
 
+void Renderer::OnEnabled() {
+    if (m_system) m_system->SwitchedOn(*this);
+}
+
+void Renderer::OnDisabled() {
+    if (m_system) m_system->SwitchedOff(*this);
+}
+
 void Renderer::OnDestroyed() {
     if (m_system) m_system->Remove(*this);
     if (m_copiesReserved) {

@@ -74,6 +74,8 @@ protected:
     virtual BoundingSphere DerivedBounds() const = 0;
 
     void OnCreated() override;
+    void OnEnabled() override;
+    void OnDisabled() override;
     void OnDestroyed() override;
 
 private:

@@ -136,16 +136,43 @@ void VisibilitySystem::CloseHoles() {
     m_holes = false;
 }
 
-bool VisibilitySystem::Seen(const Record& record) const {
+void VisibilitySystem::SwitchedOn(Renderer& renderer) {
+    // Only a renderer this walk left out and has not reached yet joins it; one it has passed (or that
+    // it never named) is tested from the next pass, as the whole walk would.
+    const std::uint32_t id = m_idOfSlot[renderer.m_slot];
+    if (id == kNoId) return;
+    m_records[id].on = true;
+    if (!m_walking || m_records[id].skipped != m_pass) return;
+    m_records[id].skipped = 0;
+    const std::uint64_t entry = std::uint64_t{m_records[id].slot} << 32 | id;
+    if (entry < m_list[m_walked]) return;
+    const auto next = m_list.begin() + static_cast<std::ptrdiff_t>(m_walked) + 1;
+    // Gather reserved room for every renderer it named, so this allocates nothing.
+    m_list.insert(std::upper_bound(next, m_list.end(), entry), entry);
+}
+
+void VisibilitySystem::SwitchedOff(const Renderer& renderer) {
+    const std::uint32_t id = m_idOfSlot[renderer.m_slot];
+    if (id != kNoId) m_records[id].on = false;
+}
+
+bool VisibilitySystem::Seen(Record& record) const {
     const Renderer& renderer = *record.renderer;
     if (m_views.empty() || !renderer.IsActiveAndEnabled()) return false;
-    // The bounds a resting renderer was placed with stand until its transform moves (which a watched
-    // transform tells at once) or its radius is set anew; its transform is up to date then as well.
+    // The bounds of a watched renderer stand until its transform moves (which it tells at once) or
+    // its radius is set anew; its transform is up to date then as well.
     BoundingSphere bounds;
     if (record.placed && record.placedRadius == renderer.BoundsRadius()) {
         bounds = {record.placedCenter, record.placedWorldRadius};
     } else {
+        // Reading the bounds also asks the transform to tell of its next move.
         bounds = renderer.WorldBounds();
+        if (record.watched) {
+            record.placed = true;
+            record.placedCenter = bounds.center;
+            record.placedWorldRadius = bounds.radius;
+            record.placedRadius = renderer.BoundsRadius();
+        }
     }
     for (const ViewVolume& view : m_views) {
         if (view.Touches(bounds.center, bounds.radius)) return true;
@@ -200,12 +227,21 @@ void VisibilitySystem::List(std::uint32_t id) {
     Record& record = m_records[id];
     if (!record.renderer || record.mark == m_pass) return;
     record.mark = m_pass;
+    // Switched off and unseen, it would stay unseen unless a hook switches it on (see SwitchedOn).
+    // A renderer is live (its enabled hook ran last) whenever it is active and enabled, so one whose
+    // disabled hook ran last, or neither yet, is off.
+    if (!m_exhaustive && !record.visible && !record.on) {
+        record.skipped = m_pass;
+        ++m_skips;
+        return;
+    }
     m_list.push_back(std::uint64_t{record.slot} << 32 | id);
 }
 
 void VisibilitySystem::Gather() {
     if (++m_pass == 0) ++m_pass;  // 0 marks nothing listed
     m_list.clear();
+    m_skips = 0;
     auto gone = [this](std::uint32_t id) { return m_records[id].renderer == nullptr; };
     std::erase_if(m_seen, gone);
     std::erase_if(m_moving, gone);
@@ -260,12 +296,14 @@ void VisibilitySystem::Gather() {
     // Creation order, as if every renderer were walked: the slot leads each entry (and no two listed
     // renderers share one), so plain numbers sort them without a look at the renderers. Only what
     // came after the seen ones is sorted, then merged with them.
+    m_list.reserve(m_list.size() + m_skips);
     const auto middle = m_list.begin() + static_cast<std::ptrdiff_t>(sorted);
     if (!std::is_sorted(m_list.begin(), middle)) {
         std::sort(m_list.begin(), m_list.end());
         return;
     }
     std::sort(middle, m_list.end());
+    m_merged.reserve(m_list.capacity());
     m_merged.resize(m_list.size());
     std::merge(m_list.begin(), middle, middle, m_list.end(), m_merged.begin());
     m_list.swap(m_merged);
@@ -283,16 +321,20 @@ void VisibilitySystem::RunPhase(Phase phase) {
     Gather();
     m_seen.clear();
     // Hooks may make renderers (tested from next frame) but destroy none before the Destroy phase.
-    for (std::uint64_t entry : m_list) {
-        const auto id = static_cast<std::uint32_t>(entry);
+    // By place, not by iterator: SwitchedOn may insert after the current place.
+    m_walking = true;
+    for (m_walked = 0; m_walked < m_list.size(); ++m_walked) {
+        const auto id = static_cast<std::uint32_t>(m_list[m_walked]);
         Renderer* renderer = m_records[id].renderer;
         bool seen = Seen(m_records[id]);
         if (seen != renderer->m_visible) {
             renderer->m_visible = seen;
             World::SendVisibility(renderer->Owner(), seen);
         }
+        m_records[id].visible = renderer->m_visible;
         if (renderer->m_visible) m_seen.push_back(id);
     }
+    m_walking = false;
 }
 
 }  // namespace engine

@@ -19,6 +19,10 @@
 // transform moved lately, or whose bounds come from their shape). Everything else is out of every view
 // and was unseen at the last pass, so testing it would change nothing. A renderer that rests for a
 // while after moving goes back into the grid. Once grown, a pass allocates nothing here.
+// Of what a pass names, a renderer that is switched off and was unseen stays out of the walk (it would
+// stay unseen); when a hook switches it on before the walk reaches its place, it joins there, as the
+// whole walk would have tested it then. A watched renderer keeps the bounds it was last tested with
+// until its transform moves, in the grid or not.
 #pragma once
 
 #include <cstddef>
@@ -101,10 +105,15 @@ private:
         std::uint32_t slot = 0;        // Renderer::m_slot
         std::uint32_t cell = 0;
         std::uint32_t mark = 0;        // the pass that last listed it
+        std::uint32_t skipped = 0;     // the pass that named it but left it out, being switched off
         std::uint64_t movedFrame = 0;  // the frame it was last heard to move
         bool inGrid = false;
         bool moving = false;   // in m_moving
         bool watched = false;  // its transform tells this pass of moves
+        // Whether it is switched on (as its enabled / disabled hooks last said) and whether it was seen
+        // at the last pass: Gather reads these without a look at the renderer.
+        bool on = false;
+        bool visible = false;
         // Its world bounds as Place read them, while its transform has not moved since.
         bool placed = false;
         glm::vec3 placedCenter{0.0f};
@@ -123,12 +132,17 @@ private:
     std::vector<std::uint64_t> m_merged;  // Gather's scratch, swapped with m_list
     SpatialGrid m_grid;
     std::uint32_t m_pass = 0;
+    std::size_t m_skips = 0;   // renderers Gather named but left out
+    std::size_t m_walked = 0;  // the place in m_list being tested, while m_walking
+    bool m_walking = false;
     bool m_exhaustive = false;
 
     void Add(Renderer& renderer);
     void Remove(Renderer& renderer);
     void CloseHoles();
-    bool Seen(const Record& record) const;
+    void SwitchedOn(Renderer& renderer);
+    void SwitchedOff(const Renderer& renderer);
+    bool Seen(Record& record) const;
     void Gather();
     void List(std::uint32_t id);
     void Place(std::uint32_t id);

@@ -155,6 +155,41 @@ TEST_F(VisibilityTest, AHookThatHidesLaterRenderersTakesEffectInTheSamePass) {
     EXPECT_THAT(TakeEvents(), ElementsAre("rope:visible", "left:visible", "right:visible"));
 }
 
+// Renderers a hook switches on are tested in the same pass only where the walk has not been yet: one
+// made before the hook's renderer waits for the next pass, and one out of every view stays unseen.
+TEST_F(VisibilityTest, AHookSwitchingRenderersOnReachesThoseLaterInTheSamePass) {
+    MakeCamera("camera", {0, 0, 0}, {0, 0, 0});
+    engine::ModelRenderer& before = MakeRope("before", {0, 0, 8});
+    engine::ModelRenderer& trigger = MakeRope("trigger", {0, 0, 10});
+    engine::ModelRenderer& after = MakeRope("after", {0, 0, 12});
+    engine::ModelRenderer& twice = MakeRope("twice", {0, 0, 14});
+    engine::ModelRenderer& blink = MakeRope("blink", {0, 0, 16});
+    engine::ModelRenderer& behind = MakeRope("behind", {0, 0, -500});
+    engine::ModelRenderer& inactive = MakeRope("inactive", {0, 0, 18});
+    for (engine::ModelRenderer* r : {&before, &after, &twice, &blink, &behind})
+        r->SetEnabled(false);
+    inactive.Owner().SetActive(false);
+    trigger.Owner().GetComponent<VisibilityProbe>()->then = [&](bool visible) {
+        if (!visible) return;
+        for (engine::ModelRenderer* r : {&before, &after, &twice, &behind})
+            r->SetEnabled(true);
+        twice.SetEnabled(false);
+        twice.SetEnabled(true);
+        blink.SetEnabled(true);
+        blink.SetEnabled(false);
+        inactive.Owner().SetActive(true);
+    };
+    Frames(1);
+    EXPECT_THAT(TakeEvents(),
+                ElementsAre("trigger:visible", "after:visible", "twice:visible", "inactive:visible"));
+    Frames(1);
+    EXPECT_THAT(TakeEvents(), ElementsAre("before:visible"));
+    Frames(2);
+    EXPECT_THAT(TakeEvents(), IsEmpty());
+    EXPECT_FALSE(behind.IsVisible());
+    EXPECT_FALSE(blink.IsVisible());
+}
+
 TEST_F(VisibilityTest, BoundsComeFromTheRadiusTheMeshOrTheSpriteAndGrowWithScale) {
     // The camera sees a strip along +z; each object's origin is off to the side, 3 units out of view.
     MakeCamera("camera", {0, 0, 0}, {0, 0, 0});
