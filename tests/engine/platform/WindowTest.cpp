@@ -246,14 +246,24 @@ private:
 };
 
 TEST(Window, WithoutADisplayOpeningFailsWithOneLineSayingSo) {
-    ScopedEnv env;
-    env.Set("SDL_VIDEODRIVER", "x11");
-    env.Set("DISPLAY", nullptr);
-    std::string error;
-    std::unique_ptr<engine::Window> window = engine::Window::Open({}, &error);
-    EXPECT_EQ(window, nullptr);
-    EXPECT_EQ(error.rfind("no display to open a window on", 0), 0u) << error;
-    EXPECT_EQ(error.find('\n'), std::string::npos);
+    // A server without a display names none and asks for no driver (SDL then falls back to one that
+    // shows nothing); a display driver asked for by name finds no display to talk to.
+    const struct {
+        const char* name;
+        const char* driver;
+    } cases[] = {{"nothing asked for", nullptr}, {"x11 asked for", "x11"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedEnv env;
+        env.Set("SDL_VIDEODRIVER", c.driver);
+        env.Set("DISPLAY", nullptr);
+        env.Set("WAYLAND_DISPLAY", nullptr);
+        std::string error;
+        std::unique_ptr<engine::Window> window = engine::Window::Open({}, &error);
+        EXPECT_EQ(window, nullptr);
+        EXPECT_EQ(error.rfind("no display to open a window on", 0), 0u) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos);
+    }
 }
 
 TEST(Window, TheOffscreenDriverFromTheEnvironmentNeedsNoDisplay) {
