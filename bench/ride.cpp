@@ -31,6 +31,7 @@
 #include "engine/physics/Collider.h"
 #include "game/Game.h"
 #include "game/ride/Peaple.h"
+#include "support/GeneratedMap.h"
 
 namespace {
 
@@ -74,28 +75,6 @@ public:
 private:
     std::filesystem::path m_path;
 
-    static json Pipe(const std::string& row, int index, float z0, float length, int ropes) {
-        const std::string name = row.substr(0, 1) + std::to_string(index);
-        const std::string path = row + "/" + name;
-        const float x = row == "rightPipe" ? kRowOffset : -kRowOffset;
-        json spline = {{"type", "Spline"}, {"points", {{x, 0, z0}, {x, 0, z0 + length}}}};
-        json input = {{"type", "PathInput"}, {"spline", path}};
-        json pipe = {{"type", "Pipe"}, {"spline", path}, {"SplinePath", path}};
-        json node = {{"name", name}, {"components", json::array({spline, input})}};
-        if (ropes > 0) {
-            pipe["cgo"] = path + "/ropes";
-            pipe["colorList"] = {{0, ropes - 1, 0}};
-            json creator = {{"type", "ObjectCreator"},
-                            {"input", path},
-                            {"template", "Prefab/Rope/rope"},
-                            {"spacing", kRopeSpacing},
-                            {"offset", kRopeOffset}};
-            node["children"] = json::array({json{{"name", "ropes"}, {"components", json::array({creator})}}});
-        }
-        node["components"].push_back(pipe);
-        return node;
-    }
-
     static json MapJson(int ropes) {
         json right = json::array();
         float z = 0.0f;
@@ -103,16 +82,14 @@ private:
             const int count = std::min(left, kRopesPerPipe);
             // Half a spacing past the last rope, so the count does not hang on rounding at the end.
             const float length = kRopeOffset + kRopeSpacing * (static_cast<float>(count) - 0.5f);
-            right.push_back(Pipe("rightPipe", i, z, length, count));
+            right.push_back(
+                test::StraightPipe('R', i, kRowOffset, z, z + length,
+                                   test::PipeRopes{kRopeOffset, kRopeSpacing, {{0, count - 1, 0}}}));
             z += kRopeOffset + kRopeSpacing * static_cast<float>(count);
             left -= count;
         }
-        json leftRow = json::array({Pipe("leftPipe", 0, 0.0f, z, 0)});
-        json map = {{"type", "Map"}, {"leftPipe", "leftPipe"}, {"rightPipe", "rightPipe"}};
-        return {{"name", "map1"},
-                {"components", json::array({map})},
-                {"children", json::array({json{{"name", "rightPipe"}, {"children", right}},
-                                          json{{"name", "leftPipe"}, {"children", leftRow}}})}};
+        json leftRow = json::array({test::StraightPipe('L', 0, -kRowOffset, 0.0f, z, std::nullopt)});
+        return test::MapObject(std::move(right), std::move(leftRow));
     }
 };
 

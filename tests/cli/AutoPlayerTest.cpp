@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/app/GameManger.h"
+#include "support/GeneratedMap.h"
 #include "support/RuntimeTest.h"
 
 namespace {
@@ -35,9 +36,6 @@ float RowX(char row) {
 }
 
 json PipeNode(const PipeSpec& spec, int index) {
-    const std::string name = std::string(1, spec.row) + std::to_string(index);
-    const std::string path = std::string(spec.row == 'R' ? "rightPipe/" : "leftPipe/") + name;
-    const float x = RowX(spec.row);
     // Lengths are whole units not 1 more than a multiple of 5, so no rope stands at a pipe's very end.
     const int count = static_cast<int>(std::floor((spec.z1 - spec.z0 - kRopeOffset) / kRopeSpacing)) + 1;
     json ranges = json::array();
@@ -53,22 +51,8 @@ json PipeNode(const PipeSpec& spec, int index) {
             ranges.push_back({i, i, colour});
         }
     }
-    json spline = {{"type", "Spline"}, {"points", {{x, 0, spec.z0}, {x, 0, spec.z1}}}};
-    json input = {{"type", "PathInput"}, {"spline", path}};
-    json pipe = {{"type", "Pipe"},
-                 {"cgo", path + "/ropes"},
-                 {"spline", path},
-                 {"SplinePath", path},
-                 {"colorList", ranges}};
-    json creator = {{"type", "ObjectCreator"},
-                    {"input", path},
-                    {"template", "Prefab/Rope/rope"},
-                    {"spacing", kRopeSpacing},
-                    {"offset", kRopeOffset}};
-    json ropes = {{"name", "ropes"}, {"components", json::array({creator})}};
-    return {{"name", name},
-            {"components", json::array({spline, input, pipe})},
-            {"children", json::array({ropes})}};
+    return test::StraightPipe(spec.row, index, RowX(spec.row), spec.z0, spec.z1,
+                              test::PipeRopes{kRopeOffset, kRopeSpacing, ranges});
 }
 
 json MapJson(const std::vector<PipeSpec>& pipes, json pieces) {
@@ -78,11 +62,7 @@ json MapJson(const std::vector<PipeSpec>& pipes, json pieces) {
         json& row = p.row == 'R' ? right : left;
         row.push_back(PipeNode(p, static_cast<int>(row.size())));
     }
-    json component = {{"type", "Map"}, {"leftPipe", "leftPipe"}, {"rightPipe", "rightPipe"}};
-    json rows = json::array({json{{"name", "rightPipe"}, {"children", right}},
-                             json{{"name", "leftPipe"}, {"children", left}},
-                             json{{"name", "pieces"}, {"children", pieces}}});
-    return {{"name", "map1"}, {"components", json::array({component})}, {"children", rows}};
+    return test::MapObject(std::move(right), std::move(left), std::move(pieces));
 }
 
 json Piece(const std::string& templ, char row, float z, float turn = 0.0f) {
